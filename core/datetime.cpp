@@ -1,0 +1,198 @@
+#include "datetime.h"
+
+#include "error.h"
+
+#include <QList>
+#include <cmath>
+
+namespace {
+constexpr qint64 MS_PER_DAY = 86400000;
+const QDate DAY_ZERO(1899, 12, 30);
+
+Error NotADateTime(QStringView text) {
+    return Error(QStringLiteral("'%1' is not a valid date and time").arg(text));
+}
+
+enum class Field { Day, Month, Year };
+
+// The order of day, month and year in a date format, and whether the month is a name.
+QList<Field> FieldOrder(const QString& format, bool& monthByName) {
+    QList<Field> order;
+    monthByName = false;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format[i];
+        if (c == u'\'') { // quoted literal text
+            i = format.indexOf(u'\'', i + 1);
+            i = i < 0 ? format.size() : i + 1;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < format.size() && format[i + run] == c)
+            ++run;
+        if (c == u'd' && run <= 2)
+            order.append(Field::Day);
+        else if (c == u'M') {
+            order.append(Field::Month);
+            monthByName = run >= 3;
+        } else if (c == u'y')
+            order.append(Field::Year);
+        i += run;
+    }
+    if (order.size() != 3) // not a usable numeric format: fall back to day, month, year
+        order = {Field::Day, Field::Month, Field::Year};
+    return order;
+}
+
+int MonthByName(QStringView word, const QLocale& locale) {
+    for (int m = 1; m <= 12; ++m) {
+        for (auto format : {QLocale::LongFormat, QLocale::ShortFormat}) {
+            if (word.compare(locale.monthName(m, format), Qt::CaseInsensitive) == 0 ||
+                word.compare(locale.standaloneMonthName(m, format), Qt::CaseInsensitive) == 0)
+                return m;
+        }
+    }
+    return 0;
+}
+
+bool IsDayName(QStringView word, const QLocale& locale) {
+    for (int d = 1; d <= 7; ++d) {
+        for (auto format : {QLocale::LongFormat, QLocale::ShortFormat}) {
+            if (word.compare(locale.dayName(d, format), Qt::CaseInsensitive) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+int WindowedYear(int twoDigits) {
+    const int base = QDate::currentDate().year() - 50;
+    int year = base / 100 * 100 + twoDigits;
+    if (year < base)
+        year += 100;
+    return year;
+}
+
+struct Token {
+    QStringView text;
+    bool number;
+    QChar next; // the first character after the token, or 0
+};
+
+struct DateNumber {
+    int value;
+    bool twoDigits; // a year of two digits or fewer falls in the century window
+};
+} // namespace
+
+double EncodeDateTime(QDate date, QTime time) {
+    const double days = double(DAY_ZERO.daysTo(date));
+    const double fraction = double(time.msecsSinceStartOfDay()) / double(MS_PER_DAY);
+    return days < 0 ? days - fraction : days + fraction;
+}
+
+void DecodeDateTime(double dt, QDate& date, QTime& time) {
+    double days = std::trunc(dt);
+    qint64 ms = std::llround(std::fabs(dt - days) * double(MS_PER_DAY));
+    if (ms >= MS_PER_DAY) {
+        ms = 0;
+        days += dt < 0 ? -1 : 1;
+    }
+    date = DAY_ZERO.addDays(qint64(days));
+    time = QTime::fromMSecsSinceStartOfDay(int(ms));
+}
+
+double Today() { return EncodeDateTime(QDate::currentDate(), QTime(0, 0)); }
+
+QString DateTimeToStr(double dt, const Regional& regional) {
+    QDate date;
+    QTime time;
+    DecodeDateTime(dt, date, time);
+    QString text = regional.locale.toString(date, regional.shortDateFormat);
+    if (time.hour() != 0 || time.minute() != 0 || time.second() != 0)
+        text += u' ' + regional.locale.toString(time, regional.longTimeFormat);
+    return text;
+}
+
+double StrToDateTime(QStringView text, const Regional& regional) {
+    QList<Token> tokens;
+    for (qsizetype i = 0; i < text.size();) {
+        const bool digit = text[i].isDigit();
+        if (!digit && !text[i].isLetter()) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < text.size() && (digit ? text[end].isDigit() : text[end].isLetter()))
+            ++end;
+        tokens.append({text.mid(i, end - i), digit, end < text.size() ? text[end] : QChar()});
+        i = end;
+    }
+
+    bool monthByName = false;
+    const QList<Field> order = FieldOrder(regional.shortDateFormat, monthByName);
+    QList<DateNumber> numbers;
+    int month = 0;
+    int time[3] = {0, 0, 0};
+    int timeFields = 0;
+    int halfDay = 0; // 1 AM, 2 PM
+    for (const Token& token : tokens) {
+        if (!token.number) {
+            if (int m = MonthByName(token.text, regional.locale); m && !month && timeFields == 0)
+                month = m;
+            else if (token.text.compare(regional.locale.amText(), Qt::CaseInsensitive) == 0 ||
+                     token.text.compare(u"AM", Qt::CaseInsensitive) == 0)
+                halfDay = 1;
+            else if (token.text.compare(regional.locale.pmText(), Qt::CaseInsensitive) == 0 ||
+                     token.text.compare(u"PM", Qt::CaseInsensitive) == 0)
+                halfDay = 2;
+            else if (!IsDayName(token.text, regional.locale))
+                throw NotADateTime(text);
+            continue;
+        }
+        if (token.text.size() > 4)
+            throw NotADateTime(text);
+        const int value = token.text.toInt();
+        // The time begins with the first number that a time separator follows.
+        if (timeFields > 0 || token.next == u':') {
+            if (timeFields == 3)
+                throw NotADateTime(text);
+            time[timeFields++] = value;
+        } else {
+            numbers.append({value, token.text.size() <= 2});
+        }
+    }
+
+    const qsizetype needed = month ? 2 : 3;
+    if (numbers.size() != needed && numbers.size() != needed - 1)
+        throw NotADateTime(text);
+    int day = 0, year = 0;
+    const bool yearGiven = numbers.size() == needed;
+    qsizetype next = 0;
+    for (Field field : order) {
+        if (field == Field::Month && month)
+            continue;
+        if (field == Field::Year && !yearGiven)
+            continue;
+        const DateNumber number = numbers[next++];
+        if (field == Field::Day)
+            day = number.value;
+        else if (field == Field::Month)
+            month = number.value;
+        else
+            year = number.twoDigits ? WindowedYear(number.value) : number.value;
+    }
+    if (!yearGiven)
+        year = QDate::currentDate().year();
+
+    int hour = time[0];
+    if (halfDay) {
+        if (hour < 1 || hour > 12)
+            throw NotADateTime(text);
+        hour = hour % 12 + (halfDay == 2 ? 12 : 0);
+    }
+    const QDate date(year, month, day);
+    const QTime clock(hour, time[1], time[2]);
+    if (!date.isValid() || !clock.isValid())
+        throw NotADateTime(text);
+    return EncodeDateTime(date, clock);
+}

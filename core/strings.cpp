@@ -1,0 +1,16 @@
+#include "strings.h"
+
+#include "error.h"
+
+QString LoadStr(int id) {
+    static const char* const table[] = {
+        "Do you really want to delete the record?",
+        "time", "morning", "day", "evening", "night", "?",
+        "dream", "lucid", "OOBE",
+        "home",
+        "?", "back", "venter", "left side", "right side",
+    };
+    if (id < 1 || id > int(std::size(table)))
+        throw Error(QStringLiteral("No string with id %1").arg(id));
+    return QString::fromLatin1(table[id - 1]);
+}

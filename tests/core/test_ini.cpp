@@ -1,0 +1,260 @@
+#include "core/error.h"
+#include "core/ini.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+
+namespace {
+const QByteArray BOM = QByteArrayLiteral("\xEF\xBB\xBF");
+
+// The file written from the defaults alone.
+const QByteArray DEFAULT_FILE = QByteArrayLiteral("DreamFontBold 0\r\n"
+                                                  "DreamFontColor 0\r\n"
+                                                  "DreamFontItalic 0\r\n"
+                                                  "DreamFontName Lucida Console\r\n"
+                                                  "DreamFontSize 10\r\n"
+                                                  "DreamFontUnderl 0\r\n"
+                                                  "Language E\r\n"
+                                                  "LucidFontBold 0\r\n"
+                                                  "LucidFontColor 0x00ff0000\r\n"
+                                                  "LucidFontItalic 0\r\n"
+                                                  "LucidFontName Sylfaen\r\n"
+                                                  "LucidFontSize 12\r\n"
+                                                  "LucidFontUnderl 0\r\n");
+
+// The default file with some of its text replaced (or lines inserted beside a default line).
+QByteArray DefaultsWith(std::initializer_list<std::pair<QByteArray, QByteArray>> changes) {
+    QByteArray file = DEFAULT_FILE;
+    for (const auto& [before, after] : changes) {
+        Q_ASSERT(file.count(before) == 1);
+        file.replace(before, after);
+    }
+    return file;
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return "<missing>";
+    return file.readAll();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+} // namespace
+
+class TestIni : public QObject {
+    Q_OBJECT
+
+private slots:
+    void missingFileGetsDefaults();
+    void load_data();
+    void load();
+    void encoding_data();
+    void encoding();
+    void askedForKeyIsWritten_data();
+    void askedForKeyIsWritten();
+    void failedSave_data();
+    void failedSave();
+};
+
+void TestIni::missingFileGetsDefaults() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ini.txt");
+    {
+        ini::TIni settings(dir.path());
+        QCOMPARE(ReadFile(path), QByteArray()); // created empty at once
+        QCOMPARE(settings.GetValue("LucidFontColor"), QString("0x00ff0000"));
+    }
+    QCOMPARE(ReadFile(path), DEFAULT_FILE);
+}
+
+// A file on disk: the value one key reads as, and the whole file written back at the end.
+void TestIni::load_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("saved");
+
+    QTest::newRow("blank lines and indentation")
+        << QByteArray("\r\n\n  DreamFontSize 14\r\n\r\n \t Language R\n\t\n") << "DreamFontSize"
+        << "14"
+        << DefaultsWith({{"DreamFontSize 10", "DreamFontSize 14"}, {"Language E", "Language R"}});
+    QTest::newRow("only whitespace") << QByteArray(" \r\n\t\r\n") << "DreamFontSize"
+                                     << "10" << DEFAULT_FILE;
+    QTest::newRow("two blanks") << QByteArray("DreamFontName  Arial\r\n") << "DreamFontName"
+                                << " Arial"
+                                << DefaultsWith({{"Name Lucida Console", "Name  Arial"}});
+    QTest::newRow("key and one blank")
+        << QByteArray("DreamFontName \r\nLucidFontSize 9\r\n") << "DreamFontName"
+        << ""
+        << DefaultsWith(
+               {{"Name Lucida Console", "Name "}, {"LucidFontSize 12", "LucidFontSize 9"}});
+    QTest::newRow("key at CR LF keeps next line")
+        << QByteArray("DreamFontName\r\nLucidFontSize 9\r\n") << "LucidFontSize"
+        << "9"
+        << DefaultsWith(
+               {{"Name Lucida Console", "Name "}, {"LucidFontSize 12", "LucidFontSize 9"}});
+    QTest::newRow("key at LF keeps next line")
+        << QByteArray("DreamFontName\nLucidFontSize 9") << "LucidFontSize"
+        << "9"
+        << DefaultsWith(
+               {{"Name Lucida Console", "Name "}, {"LucidFontSize 12", "LucidFontSize 9"}});
+    QTest::newRow("tab as separator")
+        << QByteArray("DreamFontSize\t14\r\n") << "DreamFontSize"
+        << "14" << DefaultsWith({{"DreamFontSize 10", "DreamFontSize 14"}});
+    QTest::newRow("last line without line end")
+        << QByteArray("DreamFontSize 11\r\nLucidFontName Arial") << "LucidFontName"
+        << "Arial"
+        << DefaultsWith({{"DreamFontSize 10", "DreamFontSize 11"}, {"Name Sylfaen", "Name Arial"}});
+    QTest::newRow("CR LF not in value")
+        << QByteArray("LucidFontColor 16711680\r\nLucidFontSize 9\r\n") << "LucidFontColor"
+        << "16711680"
+        << DefaultsWith({{"0x00ff0000", "16711680"}, {"LucidFontSize 12", "LucidFontSize 9"}});
+    QTest::newRow("LF line ends") << QByteArray("LucidFontColor 16711680\nLucidFontSize 9\n")
+                                  << "LucidFontColor"
+                                  << "16711680"
+                                  << DefaultsWith({{"0x00ff0000", "16711680"},
+                                                   {"LucidFontSize 12", "LucidFontSize 9"}});
+    QTest::newRow("last duplicate wins")
+        << QByteArray("DreamFontSize 11\r\nDreamFontSize 13\r\n") << "DreamFontSize"
+        << "13" << DefaultsWith({{"DreamFontSize 10", "DreamFontSize 13"}});
+    // Byte order: "Lucid" before its longer keys, capitals before small letters.
+    QTest::newRow("unknown keys in byte order")
+        << QByteArray("zoom 3\r\nZoom 2\r\nLucid 5\r\nAlpha 1\r\n") << "Lucid"
+        << "5"
+        << DefaultsWith({{"DreamFontBold 0\r\n", "Alpha 1\r\nDreamFontBold 0\r\n"},
+                         {"LucidFontBold 0\r\n", "Lucid 5\r\nLucidFontBold 0\r\n"},
+                         {"LucidFontUnderl 0\r\n", "LucidFontUnderl 0\r\nZoom 2\r\nzoom 3\r\n"}});
+    // In Windows-1251 "ё" (B8) comes before "А" (C0), unlike in Unicode.
+    QTest::newRow("Cyrillic keys in Windows-1251 order")
+        << QByteArray("\xC0\xE8\xF1\xF2 1\r\n\xB8\xE6 2\r\n") << QStringLiteral("ёж") << "2"
+        << DEFAULT_FILE + "\xB8\xE6 2\r\n\xC0\xE8\xF1\xF2 1\r\n";
+    QTest::newRow("Windows-1251 value")
+        << QByteArray("DreamFontName \xCF\xF0\xE8\xEC\xE5\xF0\r\n") << "DreamFontName"
+        << QStringLiteral("Пример")
+        << DefaultsWith({{"Name Lucida Console", "Name \xCF\xF0\xE8\xEC\xE5\xF0"}});
+    const QByteArray longKey(70, 'K');
+    const QByteArray longValue(80, 'v');
+    QTest::newRow("long entry kept whole")
+        << longKey + " " + longValue << QString(longKey) << QString(longValue)
+        << DefaultsWith({{"Language E", longKey + " " + longValue + "\r\nLanguage E"}});
+    QTest::newRow("UTF-8 file written back in Windows-1251")
+        << BOM + "DreamFontName \xD0\x9F\xD1\x80\xD0\xB8\xD0\xBC\xD0\xB5\xD1\x80\r\n"
+        << "DreamFontName" << QStringLiteral("Пример")
+        << DefaultsWith({{"Name Lucida Console", "Name \xCF\xF0\xE8\xEC\xE5\xF0"}});
+    QTest::newRow("UTF-8 file kept in UTF-8")
+        << BOM + "DreamFontName \xE2\x9C\x93\r\n"
+        << "DreamFontName" << QStringLiteral("✓")
+        << BOM + DefaultsWith({{"Name Lucida Console", "Name \xE2\x9C\x93"}});
+}
+
+void TestIni::load() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, saved);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ini.txt");
+    WriteFile(path, file);
+    {
+        ini::TIni settings(dir.path());
+        QCOMPARE(settings.GetValue(key), value);
+        QCOMPARE(ReadFile(path), file); // untouched until the end of the run
+    }
+    QCOMPARE(ReadFile(path), saved);
+}
+
+// A value set during the run: its bytes in the file, and whether the file is UTF-8.
+void TestIni::encoding_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("utf8");
+
+    QTest::newRow("Cyrillic") << QStringLiteral("Сон") << QByteArray("\xD1\xEE\xED") << false;
+    QTest::newRow("euro sign") << QStringLiteral("€ 5") << QByteArray("\x88 5") << false;
+    QTest::newRow("check mark") << QStringLiteral("✓") << QByteArray("\xE2\x9C\x93") << true;
+    QTest::newRow("CJK") << QStringLiteral("梦") << QByteArray("\xE6\xA2\xA6") << true;
+    QTest::newRow("outside the BMP")
+        << QStringLiteral("𝄞") << QByteArray("\xF0\x9D\x84\x9E") << true;
+    QTest::newRow("Cyrillic beside check mark")
+        << QStringLiteral("Сон ✓") << QByteArray("\xD0\xA1\xD0\xBE\xD0\xBD \xE2\x9C\x93") << true;
+}
+
+void TestIni::encoding() {
+    QFETCH(QString, value);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, utf8);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ini.txt");
+    {
+        ini::TIni settings(dir.path());
+        settings.SetValue("DreamFontName", value);
+        QCOMPARE(ReadFile(path), QByteArray()); // memory only until the end
+    }
+    const QByteArray lines = DefaultsWith({{"Name Lucida Console", "Name " + bytes}});
+    QCOMPARE(ReadFile(path), utf8 ? BOM + lines : lines);
+    ini::TIni reread(dir.path());
+    QCOMPARE(reread.GetValue("DreamFontName"), value);
+}
+
+void TestIni::askedForKeyIsWritten_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QByteArray>("saved");
+
+    QTest::newRow("ASCII key") << "Zoom" << DEFAULT_FILE + "Zoom \r\n";
+    QTest::newRow("key outside Windows-1251")
+        << QStringLiteral("梦") << BOM + DEFAULT_FILE + "\xE6\xA2\xA6 \r\n";
+}
+
+void TestIni::askedForKeyIsWritten() {
+    QFETCH(QString, key);
+    QFETCH(QByteArray, saved);
+
+    QTemporaryDir dir;
+    {
+        ini::TIni settings(dir.path());
+        QCOMPARE(settings.GetValue(key), QString());
+    }
+    QCOMPARE(ReadFile(dir.filePath("ini.txt")), saved);
+}
+
+void TestIni::failedSave_data() {
+    QTest::addColumn<bool>("folderBecomesFile");
+    QTest::newRow("folder removed") << false;
+    QTest::newRow("folder replaced by a file") << true;
+}
+
+void TestIni::failedSave() {
+    QFETCH(bool, folderBecomesFile);
+
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("DB");
+    QVERIFY(QDir().mkdir(folder));
+    auto settings = std::make_unique<ini::TIni>(folder);
+    QVERIFY(QDir(folder).removeRecursively());
+    if (folderBecomesFile) WriteFile(folder, "not a folder");
+
+    try {
+        settings->Save();
+        QFAIL("Save did not report the failure");
+    } catch (const Error& error) {
+        QVERIFY2(error.Message().contains(QDir::toNativeSeparators(folder + "/ini.txt")),
+                 qPrintable(error.Message()));
+    }
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Cannot write the settings file "));
+    settings.reset(); // reports, does not throw
+}
+
+QTEST_APPLESS_MAIN(TestIni)
+#include "test_ini.moc"

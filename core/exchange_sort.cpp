@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <span>
 #include <utility>
 
 // Why the order below is the exchange sort's own (ascending; descending is the same on negated
@@ -34,15 +35,13 @@ public:
         wordCount = (size + 63) / 64;
         topStep = int(std::bit_floor(unsigned(wordCount)));
         std::fill_n(words.begin(), wordCount, full ? ~Word(0) : Word(0));
-        if (full && size % 64 != 0)
-            words[wordCount - 1] = (Word(1) << (size % 64)) - 1;
+        if (full && size % 64 != 0) words[wordCount - 1] = (Word(1) << (size % 64)) - 1;
         // Linear build: each node passes its sum on to its parent.
         std::fill_n(tree.begin(), wordCount + 1, 0);
         for (int i = 1; i <= wordCount; ++i) {
             tree[i] += std::popcount(words[i - 1]);
             const int parent = i + (i & -i);
-            if (parent <= wordCount)
-                tree[parent] += tree[i];
+            if (parent <= wordCount) tree[parent] += tree[i];
         }
     }
 
@@ -103,13 +102,67 @@ private:
     int topStep = 0;
 };
 
+// A group's list is turned member by member on a ring while that costs at most this many
+// moves per member; beyond that, placing by free slots is cheaper.
+constexpr long long MAX_TURNS_PER_MEMBER = 16;
+
+// Plays the group's list as a queue on `ring`, the group's own room in the result: turning left
+// by one moves the first member to the back, a joining member enters at the back.
+void PlaceByTurning(std::span<const Entry> group, std::span<const int> turns, std::span<int> ring) {
+    const int m = int(group.size());
+    int head = 0;
+    int tail = 0;
+    auto push = [&](int position) {
+        ring[tail] = position;
+        if (++tail == m) tail = 0;
+    };
+    auto turn = [&](int count) {
+        for (; count > 0; --count) {
+            push(ring[head]);
+            if (++head == m) head = 0;
+        }
+    };
+    push(group[0].position);
+    for (int j = 1; j < m; ++j) {
+        turn(turns[j]);
+        push(group[j].position);
+    }
+    turn(turns[0]);
+    std::rotate(ring.begin(), ring.begin() + head, ring.end());
+}
+
+// Keeps the list linear with a start offset standing for its circular order, so a member joins
+// by an insertion just before the start. Placed backwards, the last member keeps its insertion
+// index among all slots; each earlier one, among the slots the later ones left free.
+// `turns` is overwritten with the insertion indexes.
+void PlaceBySlots(std::span<const Entry> group, std::span<int> turns, IndexSet& freeSlots,
+                  std::span<int> out) {
+    const int m = int(group.size());
+    int start = 0;
+    const int finalTurn = turns[0];
+    turns[0] = 0; // the first member starts the list
+    for (int j = 1; j < m; ++j) {
+        start += turns[j];
+        if (start >= j) start -= j;
+        turns[j] = start;
+        ++start;
+    }
+    start = (start + finalTurn) % m;
+
+    freeSlots.Reset(m, true);
+    for (int j = m - 1; j >= 0; --j) {
+        const int slot = freeSlots.Select(turns[j]);
+        freeSlots.Erase(slot);
+        out[slot >= start ? slot - start : slot - start + m] = group[j].position;
+    }
+}
+
 } // namespace
 
 std::vector<int> ExchangeSortOrder(std::span<const double> keys, bool ascending) {
     const int n = int(keys.size());
     std::vector<int> order(keys.size());
-    if (n == 0)
-        return order;
+    if (n == 0) return order;
 
     // Negating keeps -0.0 and 0.0 equal, so they stay one group as the plain sort sees them.
     // The stable sort leaves each group's members in their positions' order.
@@ -125,8 +178,7 @@ std::vector<int> ExchangeSortOrder(std::span<const double> keys, bool ascending)
     // groups are placed, `order` lends its room to the sorted index of each position.
     std::vector<int> smallerBefore(keys.size());
     for (int k = 0, groupBegin = 0; k < n; ++k) {
-        if (entries[k].key != entries[groupBegin].key)
-            groupBegin = k;
+        if (entries[k].key != entries[groupBegin].key) groupBegin = k;
         smallerBefore[entries[k].position] = groupBegin;
         order[entries[k].position] = k;
     }
@@ -138,45 +190,41 @@ std::vector<int> ExchangeSortOrder(std::span<const double> keys, bool ascending)
     }
 
     IndexSet freeSlots(n);
-    // insertAt[j]: where in the group's list (kept linear, with a start offset standing for
-    // the circular order) the group's j-th member was inserted.
-    std::vector<int> insertAt(keys.size());
+    std::vector<int> turns(keys.size());
 
     for (int begin = 0; begin < n;) {
         int end = begin + 1;
         while (end < n && entries[end].key == entries[begin].key)
             ++end;
         const int m = end - begin;
-
         if (m == 1) {
             order[begin] = entries[begin].position;
-        } else {
-            // Rotating left moves the start; appending inserts just before the start. All
-            // `begin` entries before this group in the sorted order have smaller keys.
-            int start = 0;
-            int below = smallerBefore[entries[begin].position];
-            insertAt[0] = 0;
-            for (int j = 1; j < m; ++j) {
-                const int nextBelow = smallerBefore[entries[begin + j].position];
-                start += nextBelow - below;
-                if (start >= j)
-                    start %= j;
-                below = nextBelow;
-                insertAt[j] = start;
-                ++start;
-            }
-            start = (start + begin - below) % m;
-
-            // The last insertion keeps its rank among all m slots; each earlier one, among the
-            // slots the later ones left free.
-            freeSlots.Reset(m, true);
-            for (int j = m - 1; j >= 0; --j) {
-                const int slot = freeSlots.Select(insertAt[j]);
-                freeSlots.Erase(slot);
-                const int rotated = slot >= start ? slot - start : slot - start + m;
-                order[begin + rotated] = entries[begin + j].position;
-            }
+            begin = end;
+            continue;
         }
+        const std::span<const Entry> group(entries.data() + begin, std::size_t(m));
+        const std::span<int> out(order.data() + begin, std::size_t(m));
+
+        // turns[j]: how far the group's list turns left before member j joins it, the smaller
+        // keys between members j-1 and j modulo the list's length j; turns[0]: how far it turns
+        // after the last member joined, the smaller keys after that one. The `begin` entries
+        // before the group in the sorted order are all its smaller keys.
+        long long turnCount = 0;
+        int below = smallerBefore[group[0].position];
+        for (int j = 1; j < m; ++j) {
+            const int nextBelow = smallerBefore[group[j].position];
+            turns[j] = (nextBelow - below) % j;
+            turnCount += turns[j];
+            below = nextBelow;
+        }
+        turns[0] = (begin - below) % m;
+        turnCount += turns[0];
+
+        const std::span<int> groupTurns(turns.data(), std::size_t(m));
+        if (turnCount <= MAX_TURNS_PER_MEMBER * m)
+            PlaceByTurning(group, groupTurns, out);
+        else
+            PlaceBySlots(group, groupTurns, freeSlots, out);
         begin = end;
     }
     return order;

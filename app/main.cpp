@@ -1,0 +1,26 @@
+#include "core/assertion.h"
+#include "core/error.h"
+#include "gui/error_box.h"
+#include "gui/form_main.h"
+
+#include <QApplication>
+#include <memory>
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Somnara"));
+    SetAssertionHandler([](const QString& message) { ShowError(message); });
+
+    std::unique_ptr<TForm1> form;
+    try {
+        form = std::make_unique<TForm1>();
+    } catch (const Error& error) {
+        // No store exists (e.g. data.xml is damaged), so nothing is saved and the file stays
+        // as it is for the user to mend.
+        ShowError(error.Message());
+        return 1;
+    }
+    form->show();
+    // The window outlives the loop: its destruction saves the journal, also after "Exit".
+    return application.exec();
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QColor>
+#include <cstdint>
+
+// Colours of the window's design and of the settings are window-system values 0x00BBGGRR:
+// red in the lowest byte, then green, then blue.
+inline QColor ColorFromValue(std::int32_t value) {
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}

@@ -1,0 +1,36 @@
+#include "gui/dream_table_model.h"
+
+#include "core/dream.h"
+#include "core/error.h"
+
+DreamTableModel::DreamTableModel(DreamEngine& dreams, QObject* parent)
+    : QAbstractTableModel(parent), dreams(dreams) {}
+
+int DreamTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : dreams.GetCount();
+}
+
+int DreamTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : NUM_COLUMNS;
+}
+
+QVariant DreamTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || role != Qt::DisplayRole) return QVariant();
+    try {
+        return dreams.GetCellText(TableRow(index), index.column());
+    } catch (const Error&) {
+        // A field that cannot be read (e.g. an empty clarity in a hand-edited file) shows as
+        // an empty cell: painting runs on every repaint and must never open an error box.
+        return QString();
+    }
+}
+
+QVariant DreamTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QVariant();
+    return dreams.GetCellText(0, section);
+}
+
+void DreamTableModel::Reset() {
+    beginResetModel();
+    endResetModel();
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// The application's standard error box: the message, with the application's title as caption.
+// Every handler that catches an error shows it here.
+void ShowError(const QString& message);
+
+// Replaces the box, e.g. by a recorder in tests, so that nothing blocks on a modal dialog.
+// An empty handler restores the message box.
+using ErrorBoxHandler = std::function<void(const QString& message)>;
+void SetErrorBoxHandler(ErrorBoxHandler handler);

@@ -1,0 +1,342 @@
+#include "gui/form_main.h"
+
+#include "core/dream.h"
+#include "core/error.h"
+#include "core/tracing.h"
+#include "gui/colors.h"
+#include "gui/dream_table_model.h"
+#include "gui/error_box.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTableView>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+// Share of each column in the table's width; the Lock column takes what the others leave.
+constexpr float dateTimeColumnRatio = 1.75f;
+constexpr float clockColumnRatio = 0.75f;
+constexpr float subjectColumnRatio = 1.75f;
+constexpr float typeColumnRatio = 0.75f;
+constexpr float placeColumnRatio = 1.25f;
+constexpr float positionColumnRatio = 1.25f;
+constexpr float clarityColumnRatio = 0.5f;
+constexpr float durationColumnRatio = 0.5f;
+constexpr float lockColumnRatio = 0.5f;
+static_assert(dateTimeColumnRatio + clockColumnRatio + subjectColumnRatio + typeColumnRatio +
+                      placeColumnRatio + positionColumnRatio + clarityColumnRatio +
+                      durationColumnRatio + lockColumnRatio ==
+                  NUM_COLUMNS,
+              "the column ratios must share out the whole width");
+
+// The window as designed: its size, and the table's height in it, which gives the table's
+// share of the height until the user moves the splitter.
+constexpr int DESIGN_LEFT = 205;
+constexpr int DESIGN_TOP = 112;
+constexpr int DESIGN_WIDTH = 569;
+constexpr int DESIGN_HEIGHT = 385;
+constexpr int DESIGN_TABLE_HEIGHT = 135;
+constexpr int MIN_HEIGHT = 200;
+constexpr int TABLE_MIN_HEIGHT = 80;
+constexpr int ROW_HEIGHT = 16;
+constexpr int SPLITTER_WIDTH = 8;
+
+// Colours of the design, as window-system values 0x00BBGGRR.
+constexpr std::int32_t TABLE_COLOR = 15855060;            // 212, 237, 241
+constexpr std::int32_t TEXT_MEMO_COLOR = 15524308;        // 212, 225, 236
+constexpr std::int32_t CELL_EDITOR_COLOR = 16773076;      // 212, 239, 255
+constexpr std::int32_t LIST_EDITOR_FONT_COLOR = 13211926; // 22, 153, 201
+
+void SetColor(QWidget* widget, QPalette::ColorRole role, std::int32_t value) {
+    QPalette palette = widget->palette();
+    palette.setColor(role, ColorFromValue(value));
+    widget->setPalette(palette);
+}
+
+QFont PixelFont(const QString& family, int pixelSize, QFont::StyleHint hint) {
+    // The design's fonts are Windows fonts; the hint picks the nearest installed one.
+    QFont font(family);
+    font.setPixelSize(pixelSize);
+    font.setStyleHint(hint);
+    return font;
+}
+
+} // namespace
+
+TForm1::TForm1() {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Somnara"));
+    move(DESIGN_LEFT, DESIGN_TOP);
+    resize(DESIGN_WIDTH, DESIGN_HEIGHT);
+    setMinimumHeight(MIN_HEIGHT);
+    setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11, QFont::SansSerif));
+    CreateControls();
+    CreateMenu();
+    FormCreate();
+}
+
+TForm1::~TForm1() {
+    FormDestroy();
+}
+
+void TForm1::CreateControls() {
+    Splitter1 = new QSplitter(Qt::Vertical, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setHandleWidth(SPLITTER_WIDTH);
+    Splitter1->setChildrenCollapsible(false);
+    setCentralWidget(Splitter1);
+    connect(Splitter1, &QSplitter::splitterMoved, this, &TForm1::Splitter1Moved);
+
+    Table = new QTableView(Splitter1);
+    Table->setObjectName(QStringLiteral("Table"));
+    Table->setMinimumHeight(TABLE_MIN_HEIGHT);
+    SetColor(Table, QPalette::Base, TABLE_COLOR);
+    // The columns always share out the client width exactly, so there is nothing to scroll to.
+    Table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Table->verticalHeader()->hide();
+    Table->verticalHeader()->setMinimumSectionSize(0);
+    Table->verticalHeader()->setDefaultSectionSize(ROW_HEIGHT);
+    Table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // LayoutColumns decides every width, down to nothing in a very narrow window.
+    Table->horizontalHeader()->setMinimumSectionSize(0);
+    Table->viewport()->installEventFilter(this);
+
+    // The in-place editors float over the table's cells; they show only while a cell is edited.
+    ComboBox1 = new QComboBox(Table->viewport());
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->hide();
+    ComboBox1->resize(68, 21);
+    ComboBox1->setFrame(false);
+    SetColor(ComboBox1, QPalette::Base, CELL_EDITOR_COLOR);
+    SetColor(ComboBox1, QPalette::Button, CELL_EDITOR_COLOR);
+    SetColor(ComboBox1, QPalette::Text, LIST_EDITOR_FONT_COLOR);
+    SetColor(ComboBox1, QPalette::ButtonText, LIST_EDITOR_FONT_COLOR);
+    QFont bold = font();
+    bold.setBold(true);
+    ComboBox1->setFont(bold);
+
+    MaskEdit1 = new QLineEdit(Table->viewport());
+    MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
+    MaskEdit1->hide();
+    MaskEdit1->resize(63, 21);
+    MaskEdit1->setMaxLength(14);
+    SetColor(MaskEdit1, QPalette::Base, CELL_EDITOR_COLOR);
+
+    // The text pane: the page area above the tabs "View" and "Edit".
+    auto* pane = new QWidget(Splitter1);
+    auto* paneLayout = new QVBoxLayout(pane);
+    paneLayout->setContentsMargins(0, 0, 0, 0);
+    paneLayout->setSpacing(0);
+    auto* pages = new QWidget(pane);
+    auto* pagesLayout = new QGridLayout(pages);
+    pagesLayout->setContentsMargins(0, 0, 0, 0);
+    paneLayout->addWidget(pages, 1);
+
+    DreamBrowser = new QTextBrowser(pages);
+    DreamBrowser->setObjectName(QStringLiteral("DreamBrowser"));
+    // The page is the user's own HTML: it is shown, never followed anywhere.
+    DreamBrowser->setOpenLinks(false);
+    DreamBrowser->setOpenExternalLinks(false);
+    pagesLayout->addWidget(DreamBrowser, 0, 0);
+
+    TextMemo = new QPlainTextEdit(pages);
+    TextMemo->setObjectName(QStringLiteral("TextMemo"));
+    TextMemo->setFont(PixelFont(QStringLiteral("Courier New"), 13, QFont::TypeWriter));
+    SetColor(TextMemo, QPalette::Base, TEXT_MEMO_COLOR);
+    TextMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    TextMemo->setPlainText(QStringLiteral("Contents of the dream is shown here"));
+    pagesLayout->addWidget(TextMemo, 0, 0);
+    // Both fill the same place; until a text is shown, the editor is the one seen.
+    TextMemo->raise();
+
+    TabControl1 = new QTabBar(pane);
+    TabControl1->setObjectName(QStringLiteral("TabControl1"));
+    TabControl1->setShape(QTabBar::RoundedSouth);
+    TabControl1->setExpanding(false);
+    TabControl1->addTab(QStringLiteral("View"));
+    TabControl1->addTab(QStringLiteral("Edit"));
+    TabControl1->setCurrentIndex(0);
+    paneLayout->addWidget(TabControl1);
+
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+}
+
+void TForm1::CreateMenu() {
+    QMenuBar* MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    const auto menu = [](auto* parent, const char* name, const QString& title) {
+        QMenu* created = parent->addMenu(title);
+        created->setObjectName(QString::fromLatin1(name));
+        return created;
+    };
+    const auto item = [](QMenu* parent, const char* name, const QString& caption) {
+        QAction* created = parent->addAction(caption);
+        created->setObjectName(QString::fromLatin1(name));
+        return created;
+    };
+    const auto separator = [](QMenu* parent, const char* name) {
+        parent->addSeparator()->setObjectName(QString::fromLatin1(name));
+    };
+    const auto radioGroup = [this](std::initializer_list<QAction*> actions) {
+        auto* group = new QActionGroup(this);
+        for (QAction* action : actions) {
+            action->setCheckable(true);
+            group->addAction(action);
+        }
+    };
+
+    QMenu* File1 = menu(MainMenu1, "File1", QStringLiteral("File"));
+    Exit1 = item(File1, "Exit1", QStringLiteral("Exit"));
+
+    QMenu* Edit1 = menu(MainMenu1, "Edit1", QStringLiteral("Edit"));
+    Undo1 = item(Edit1, "Undo1", QStringLiteral("Undo"));
+    Undo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    Places1 = item(Edit1, "Places1", QStringLiteral("Lists..."));
+    Options1 = item(Edit1, "Options1", QStringLiteral("Options..."));
+
+    QMenu* dream1 = menu(MainMenu1, "dream1", QStringLiteral("Dream"));
+    new1 = item(dream1, "new1", QStringLiteral("New"));
+    Delete1 = item(dream1, "Delete1", QStringLiteral("Delete"));
+
+    QMenu* View1 = menu(MainMenu1, "View1", QStringLiteral("View"));
+    QMenu* Sortby1 = menu(View1, "Sortby1", QStringLiteral("Sort by"));
+    Date1 = item(Sortby1, "Date1", QStringLiteral("Date"));
+    Duration1 = item(Sortby1, "Duration1", QStringLiteral("Duration"));
+    Clarity1 = item(Sortby1, "Clarity1", QStringLiteral("Clarity"));
+    separator(Sortby1, "N1");
+    Ascending1 = item(Sortby1, "Ascending1", QStringLiteral("Ascending"));
+    QMenu* Filter1 = menu(View1, "Filter1", QStringLiteral("Filter"));
+    All1 = item(Filter1, "All1", QStringLiteral("All"));
+    dream2 = item(Filter1, "dream2", QStringLiteral("Dream"));
+    Luciddream1 = item(Filter1, "Luciddream1", QStringLiteral("Lucid dream"));
+    OOBE1 = item(Filter1, "OOBE1", QStringLiteral("OOBE"));
+    Previous1 = item(View1, "Previous1", QStringLiteral("Previous"));
+    Next1 = item(View1, "Next1", QStringLiteral("Next"));
+    // The initial checks match the store's initial arrangement: by date, ascending, all kinds.
+    radioGroup({Date1, Duration1, Clarity1});
+    Date1->setChecked(true);
+    Ascending1->setCheckable(true);
+    Ascending1->setChecked(true);
+    radioGroup({All1, dream2, Luciddream1, OOBE1});
+    All1->setChecked(true);
+
+    QMenu* HTML1 = menu(MainMenu1, "HTML1", QStringLiteral("HTML"));
+    Bold1 = item(HTML1, "Bold1", QStringLiteral("Bold"));
+    Italic1 = item(HTML1, "Italic1", QStringLiteral("Italic"));
+    Underlined1 = item(HTML1, "Underlined1", QStringLiteral("Underlined"));
+    separator(HTML1, "N2");
+    QMenu* Align1 = menu(HTML1, "Align1", QStringLiteral("Align"));
+    Left1 = item(Align1, "Left1", QStringLiteral("Left"));
+    Center1 = item(Align1, "Center1", QStringLiteral("Center"));
+    Right1 = item(Align1, "Right1", QStringLiteral("Right"));
+    Color1 = item(HTML1, "Color1", QStringLiteral("Color..."));
+    separator(HTML1, "N3");
+    Lucid1 = item(HTML1, "Lucid1", QStringLiteral("Lucid"));
+
+    About1 = MainMenu1->addAction(QStringLiteral("About"));
+    About1->setObjectName(QStringLiteral("About1"));
+
+    connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+}
+
+void TForm1::FormCreate() {
+    dreams = std::make_unique<DreamEngine>(false);
+    // The Date column shows the time of day without seconds.
+    dreams->GetRegional().longTimeFormat = QStringLiteral("hh:mm");
+    TextMemo->setReadOnly(true);
+    tableHeightRatio = float(DESIGN_TABLE_HEIGHT) / float(DESIGN_HEIGHT);
+    currentRow = dreams->GetCount() > 0 ? 1 : NO_ROW;
+    model = new DreamTableModel(*dreams, this);
+    Table->setModel(model);
+    SetupTable();
+}
+
+void TForm1::FormDestroy() {
+    // The only place where the journal is written.
+    try {
+        dreams->Save();
+    } catch (const Error& error) {
+        ShowError(error.Message());
+    }
+    // The model reads the store at every repaint, so it goes before the store does.
+    delete model;
+    model = nullptr;
+    dreams.reset(); // writes ini.txt
+    CloseTrace();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    FormClose(event);
+}
+
+void TForm1::FormClose(QCloseEvent* event) {
+    event->accept();
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TForm1::FormResize() {
+    LayoutColumns();
+    const int tableHeight = std::max(TABLE_MIN_HEIGHT, int(height() * double(tableHeightRatio)));
+    Splitter1->setSizes(
+        {tableHeight, Splitter1->height() - Splitter1->handleWidth() - tableHeight});
+}
+
+void TForm1::Splitter1Moved() {
+    tableHeightRatio = float(Table->height()) / float(height());
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    // The client width also changes when the vertical scroll bar comes or goes, which no
+    // resize of the window reports; the columns follow it so that the Lock column stays whole.
+    if (watched == Table->viewport() && event->type() == QEvent::Resize) LayoutColumns();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::LayoutColumns() {
+    static constexpr float ratios[LOCK_COLUMN] = {
+        dateTimeColumnRatio, clockColumnRatio,    subjectColumnRatio, typeColumnRatio,
+        placeColumnRatio,    positionColumnRatio, clarityColumnRatio, durationColumnRatio};
+    const int clientWidth = Table->viewport()->width();
+    const float unit = float(clientWidth / NUM_COLUMNS - 1);
+    QHeaderView* header = Table->horizontalHeader();
+    // A section holds its cell and the cell's grid line, so the sections fill the client width.
+    int used = 1;
+    for (int column = 0; column < LOCK_COLUMN; ++column) {
+        const int width = std::max(0, int(unit * ratios[column]));
+        header->resizeSection(column, width + 1);
+        used += width + 1;
+    }
+    header->resizeSection(LOCK_COLUMN, std::max(0, clientWidth - used) + 1);
+}
+
+int TForm1::ColumnWidth(int column) const {
+    return Table->horizontalHeader()->sectionSize(column) - 1;
+}
+
+void TForm1::SetupTable() {
+    model->Reset();
+    Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void TForm1::Exit1Click() {
+    // Ends the run at once, without the close handler; the window is still destroyed, and
+    // saves the store, when the program entry returns.
+    QCoreApplication::exit(0);
+}

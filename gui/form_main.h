@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class DreamEngine;
+class DreamTableModel;
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QSplitter;
+class QTabBar;
+class QTableView;
+class QTextBrowser;
+
+// The main window: the table of dreams above the text pane, and the main menu. It creates and
+// owns the dream store for the whole run and saves it when it is destroyed.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // Rows count as the store counts them: row 1 is the first record, row 0 the header.
+    // "No row" is -1, like every other absent row and column of the window state, so that
+    // operations handed "no row" (a repaint of the row, say) simply find nothing to do.
+    static constexpr int NO_ROW = -1;
+    static constexpr int NO_COLUMN = -1;
+
+    // Creates the store in ./DB; an Error from it (e.g. a damaged data.xml) leaves the
+    // constructor, and no file is written.
+    TForm1();
+    ~TForm1() override;
+
+    // Width of a table column without its grid line.
+    int ColumnWidth(int column) const;
+
+    // Window state shared by the table, its editors and the commands.
+    int currentRow = NO_ROW;  // highlighted row whose text the pane shows
+    int unlockedRow = NO_ROW; // the one row whose cells and text may be edited
+    float tableHeightRatio;   // table height / window height, kept across resizes
+    int hintCol = NO_COLUMN;  // cell under the mouse when the tooltip was last set
+    int hintRow = NO_ROW;
+    int pendingCol = NO_COLUMN; // cell edit not yet written into its record
+    int pendingRow = NO_ROW;
+    QString pendingText;
+    std::vector<int> comboIndexes; // store-list index of each entry of the list editor
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    void Exit1Click();
+    void Splitter1Moved();
+
+private:
+    void CreateControls();
+    void CreateMenu();
+
+    void FormCreate();
+    void FormDestroy();
+    void FormClose(QCloseEvent* event);
+    void FormResize();
+    void LayoutColumns();
+    void SetupTable();
+
+    std::unique_ptr<DreamEngine> dreams;
+    DreamTableModel* model = nullptr;
+
+    QTableView* Table;
+    QSplitter* Splitter1;
+    QTabBar* TabControl1;
+    QTextBrowser* DreamBrowser;
+    QPlainTextEdit* TextMemo;
+    QComboBox* ComboBox1;
+    QLineEdit* MaskEdit1;
+
+    QAction* Exit1;
+    QAction* Undo1;
+    QAction* Places1;
+    QAction* Options1;
+    QAction* new1;
+    QAction* Delete1;
+    QAction* Date1;
+    QAction* Duration1;
+    QAction* Clarity1;
+    QAction* Ascending1;
+    QAction* All1;
+    QAction* dream2;
+    QAction* Luciddream1;
+    QAction* OOBE1;
+    QAction* Previous1;
+    QAction* Next1;
+    QAction* Bold1;
+    QAction* Italic1;
+    QAction* Underlined1;
+    QAction* Left1;
+    QAction* Center1;
+    QAction* Right1;
+    QAction* Color1;
+    QAction* Lucid1;
+    QAction* About1;
+};

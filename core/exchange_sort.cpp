@@ -2,34 +2,67 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstdint>
-#include <span>
-#include <utility>
 
 // Why the order below is the exchange sort's own (ascending; descending is the same on negated
-// keys): pass i keeps a running minimum at slot i, swapping only on a strictly smaller key, so
+// keys): pass i keeps a running minimum in slot i and swaps only on a strictly smaller key, so
 // each displaced holder lands where the next strictly smaller entry stood. Seen from one group
-// of equal keys v, and ignoring larger keys, a pass removes the first smaller entry left in the
-// tail and, if group entries precede it, moves the first of them into its place: the leading
-// run of the group rotates left by one. Once no smaller entry is left, the group is taken in
-// its current order, since equal keys never swap. So with F the group's leading run: every
-// smaller entry between p_j and p_(j+1) rotates F by one, then p_(j+1) joins F's end; the
-// smaller entries after the group's last member rotate F once more.
+// of equal keys, and ignoring larger keys, a pass removes the first smaller entry left behind
+// slot i and, if members of the group stand before it, moves the first of them into its place:
+// the leading run of the group turns left by one. Once no smaller entry is left, the group is
+// taken in its current order, since equal keys never swap. So, with the group's leading run as
+// a list: every smaller entry between two consecutive members turns the list left by one, then
+// the later member joins the list's end; the smaller entries after the last member turn it
+// once more. The entries before the first member only leave.
 
 namespace {
 
 struct Entry {
     double key;
     int position;
+    int smallerBefore; // entries before `position` whose key sorts strictly before `key`
 };
 
-// A set of the indexes 0 .. size-1: one bit per index, and a Fenwick tree of the bit counts
-// per 64-index word. The tree is 64 times smaller than the set, so it stays in cache even for a
+// The set bits of each byte of a word, in that byte. Written out because the baseline x86-64
+// target has no population count instruction, and the library's fallback is a function call
+// on the hot paths.
+std::uint64_t ByteCounts(std::uint64_t bits) {
+    bits -= (bits >> 1) & 0x5555555555555555u;
+    bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
+    return (bits + (bits >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+}
+
+constexpr std::uint64_t BYTE_ONES = 0x0101010101010101u;
+constexpr std::uint64_t BYTE_HIGHS = 0x8080808080808080u;
+
+int PopCount(std::uint64_t bits) {
+    return int((ByteCounts(bits) * BYTE_ONES) >> 56);
+}
+
+// The index of the set bit of `bits` that has `rank` set bits below it.
+int SelectBit(std::uint64_t bits, int rank) {
+    // Byte b of `upTo` holds the set bits of bytes 0 .. b; the bytes whose count does not
+    // exceed the rank lie below the wanted bit.
+    const std::uint64_t upTo = ByteCounts(bits) * BYTE_ONES;
+    const std::uint64_t notAbove =
+        ((std::uint64_t(rank) * BYTE_ONES | BYTE_HIGHS) - upTo) & BYTE_HIGHS;
+    const int byte = int(((notAbove >> 7) * BYTE_ONES) >> 56);
+    if (byte > 0) rank -= int((upTo >> (8 * byte - 8)) & 0xff);
+    std::uint64_t rest = (bits >> (8 * byte)) & 0xff;
+    for (; rank > 0; --rank)
+        rest &= rest - 1;
+    return 8 * byte + std::countr_zero(rest);
+}
+
+// A set of the indexes 0 .. size-1: one bit per index, and a Fenwick tree of the bit counts per
+// 64-index word. The tree is 64 times smaller than the set, so it stays in cache even for a
 // million entries.
 class IndexSet {
 public:
+    // Room for twice the words: the tree's descent may look at nodes past the last one.
     explicit IndexSet(int capacity)
-        : words(std::size_t(capacity + 63) / 64), tree(words.size() + 1) {}
+        : words(std::size_t(capacity + 63) / 64), tree(2 * words.size() + 1) {}
 
     void Reset(int size, bool full) {
         wordCount = (size + 63) / 64;
@@ -39,10 +72,12 @@ public:
         // Linear build: each node passes its sum on to its parent.
         std::fill_n(tree.begin(), wordCount + 1, 0);
         for (int i = 1; i <= wordCount; ++i) {
-            tree[i] += std::popcount(words[i - 1]);
+            tree[i] += full ? PopCount(words[i - 1]) : 0;
             const int parent = i + (i & -i);
             if (parent <= wordCount) tree[parent] += tree[i];
         }
+        // Nodes past the last hold more than any rank, so the descent never enters them.
+        std::fill(tree.begin() + wordCount + 1, tree.begin() + 2 * topStep, INT_MAX);
     }
 
     void Insert(int index) {
@@ -62,36 +97,21 @@ public:
         int count = 0;
         for (int i = index / 64; i > 0; i &= i - 1)
             count += tree[i];
-        if (index % 64 != 0)
-            count += std::popcount(words[index / 64] & ((Word(1) << (index % 64)) - 1));
+        if (index % 64 != 0) count += PopCount(words[index / 64] & ((Word(1) << (index % 64)) - 1));
         return count;
     }
 
     // The member with `rank` members below it; rank must be below the number of members.
+    // Written without branches on the data, which would be mispredicted half the time.
     int Select(int rank) const {
         int word = 0;
         for (int step = topStep; step > 0; step >>= 1) {
-            const int next = word + step;
-            if (next <= wordCount && tree[next] <= rank) {
-                word = next;
-                rank -= tree[next];
-            }
+            const int below = tree[word + step];
+            const bool past = below <= rank;
+            word = past ? word + step : word;
+            rank = past ? rank - below : rank;
         }
-        // Halve the word until one bit is left.
-        Word bits = words[word];
-        int index = word * 64;
-        for (int width = 32; width > 0; width >>= 1) {
-            const Word low = bits & ((Word(1) << width) - 1);
-            const int lowCount = std::popcount(low);
-            if (rank >= lowCount) {
-                rank -= lowCount;
-                bits >>= width;
-                index += width;
-            } else {
-                bits = low;
-            }
-        }
-        return index;
+        return 64 * word + SelectBit(words[word], rank);
     }
 
 private:
@@ -102,9 +122,10 @@ private:
     int topStep = 0;
 };
 
-// A group's list is turned member by member on a ring while that costs at most this many
-// moves per member; beyond that, placing by free slots is cheaper.
-constexpr long long MAX_TURNS_PER_MEMBER = 16;
+// A group's list is played on a ring, one move per turn, while that costs at most this many
+// moves per member, which keeps the ring's work linear; otherwise the members are placed by
+// free slots, a few tree steps each. Measured, the two cost about the same at this bound.
+constexpr long long MAX_TURNS_PER_MEMBER = 4;
 
 // Plays the group's list as a queue on `ring`, the group's own room in the result: turning left
 // by one moves the first member to the back, a joining member enters at the back.
@@ -131,16 +152,16 @@ void PlaceByTurning(std::span<const Entry> group, std::span<const int> turns, st
     std::rotate(ring.begin(), ring.begin() + head, ring.end());
 }
 
-// Keeps the list linear with a start offset standing for its circular order, so a member joins
-// by an insertion just before the start. Placed backwards, the last member keeps its insertion
-// index among all slots; each earlier one, among the slots the later ones left free.
-// `turns` is overwritten with the insertion indexes.
+// Keeps the list linear with a start offset standing for its circular order, so turning moves
+// the start and a member joins by an insertion just before the start. Placed backwards, the
+// last member keeps its insertion index among all slots; each earlier one, among the slots the
+// later ones left free. `turns` is overwritten with the insertion indexes.
 void PlaceBySlots(std::span<const Entry> group, std::span<int> turns, IndexSet& freeSlots,
                   std::span<int> out) {
     const int m = int(group.size());
-    int start = 0;
     const int finalTurn = turns[0];
     turns[0] = 0; // the first member starts the list
+    int start = 0;
     for (int j = 1; j < m; ++j) {
         start += turns[j];
         if (start >= j) start -= j;
@@ -157,6 +178,22 @@ void PlaceBySlots(std::span<const Entry> group, std::span<int> turns, IndexSet& 
     }
 }
 
+// The turns of a group's list: turns[j] (j >= 1), how far it turns left before member j joins,
+// which is the smaller keys between members j-1 and j modulo the list's length j; turns[0], how
+// far it turns after the last member joined. `smallerCount` is all the smaller keys. Returns the
+// sum of the turns.
+long long CountTurns(std::span<const Entry> group, int smallerCount, std::span<int> turns) {
+    const int m = int(group.size());
+    long long sum = 0;
+    auto reduce = [](int count, int length) { return count < length ? count : count % length; };
+    for (int j = 1; j < m; ++j) {
+        turns[j] = reduce(group[j].smallerBefore - group[j - 1].smallerBefore, j);
+        sum += turns[j];
+    }
+    turns[0] = reduce(smallerCount - group[m - 1].smallerBefore, m);
+    return sum + turns[0];
+}
+
 } // namespace
 
 std::vector<int> ExchangeSortOrder(std::span<const double> keys, bool ascending) {
@@ -168,30 +205,28 @@ std::vector<int> ExchangeSortOrder(std::span<const double> keys, bool ascending)
     // The stable sort leaves each group's members in their positions' order.
     std::vector<Entry> entries(keys.size());
     for (int k = 0; k < n; ++k)
-        entries[k] = {ascending ? keys[k] : -keys[k], k};
+        entries[k] = {ascending ? keys[k] : -keys[k], k, 0};
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return a.key < b.key; });
 
-    // smallerBefore[p]: the entries before position p whose key sorts strictly before its key.
     // Walking the positions, `passed` holds the sorted indexes of the entries already walked;
     // the smaller keys among them are those below the start of the entry's group. Until the
     // groups are placed, `order` lends its room to the sorted index of each position.
-    std::vector<int> smallerBefore(keys.size());
-    for (int k = 0, groupBegin = 0; k < n; ++k) {
-        if (entries[k].key != entries[groupBegin].key) groupBegin = k;
-        smallerBefore[entries[k].position] = groupBegin;
+    std::vector<int> groupBegin(keys.size());
+    for (int k = 0, begin = 0; k < n; ++k) {
+        if (entries[k].key != entries[begin].key) begin = k;
+        groupBegin[entries[k].position] = begin;
         order[entries[k].position] = k;
     }
     IndexSet passed(n);
     passed.Reset(n, false);
     for (int p = 0; p < n; ++p) {
-        smallerBefore[p] = passed.CountBelow(smallerBefore[p]);
+        entries[order[p]].smallerBefore = passed.CountBelow(groupBegin[p]);
         passed.Insert(order[p]);
     }
 
     IndexSet freeSlots(n);
     std::vector<int> turns(keys.size());
-
     for (int begin = 0; begin < n;) {
         int end = begin + 1;
         while (end < n && entries[end].key == entries[begin].key)
@@ -203,25 +238,10 @@ std::vector<int> ExchangeSortOrder(std::span<const double> keys, bool ascending)
             continue;
         }
         const std::span<const Entry> group(entries.data() + begin, std::size_t(m));
-        const std::span<int> out(order.data() + begin, std::size_t(m));
-
-        // turns[j]: how far the group's list turns left before member j joins it, the smaller
-        // keys between members j-1 and j modulo the list's length j; turns[0]: how far it turns
-        // after the last member joined, the smaller keys after that one. The `begin` entries
-        // before the group in the sorted order are all its smaller keys.
-        long long turnCount = 0;
-        int below = smallerBefore[group[0].position];
-        for (int j = 1; j < m; ++j) {
-            const int nextBelow = smallerBefore[group[j].position];
-            turns[j] = (nextBelow - below) % j;
-            turnCount += turns[j];
-            below = nextBelow;
-        }
-        turns[0] = (begin - below) % m;
-        turnCount += turns[0];
-
         const std::span<int> groupTurns(turns.data(), std::size_t(m));
-        if (turnCount <= MAX_TURNS_PER_MEMBER * m)
+        const std::span<int> out(order.data() + begin, std::size_t(m));
+        // The `begin` entries before the group in the sorted order are its smaller keys.
+        if (CountTurns(group, begin, groupTurns) <= MAX_TURNS_PER_MEMBER * m)
             PlaceByTurning(group, groupTurns, out);
         else
             PlaceBySlots(group, groupTurns, freeSlots, out);

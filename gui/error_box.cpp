@@ -1,5 +1,7 @@
 #include "gui/error_box.h"
 
+#include "core/error.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -21,4 +23,14 @@ void ShowError(const QString& message) {
 
 void SetErrorBoxHandler(ErrorBoxHandler handler) {
     Handler() = std::move(handler);
+}
+
+bool Guarded(const std::function<void()>& handler) {
+    try {
+        handler();
+        return true;
+    } catch (const Error& error) {
+        ShowError(error.Message());
+        return false;
+    }
 }

@@ -11,3 +11,7 @@ void ShowError(const QString& message);
 // An empty handler restores the message box.
 using ErrorBoxHandler = std::function<void(const QString& message)>;
 void SetErrorBoxHandler(ErrorBoxHandler handler);
+
+// Runs an event handler at the boundary to Qt, which must not see exceptions: an Error stops
+// the handler and is shown in the error box. Returns whether the handler ran through.
+bool Guarded(const std::function<void()>& handler);

@@ -4,6 +4,7 @@
 #include "core/error.h"
 #include "core/tracing.h"
 #include "gui/colors.h"
+#include "gui/dream_grid.h"
 #include "gui/dream_table_model.h"
 #include "gui/error_box.h"
 
@@ -11,6 +12,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -18,8 +20,9 @@
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QTabBar>
-#include <QTableView>
 #include <QTextBrowser>
+#include <QMouseEvent>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -76,6 +79,7 @@ QFont PixelFont(const QString& family, int pixelSize, QFont::StyleHint hint) {
 } // namespace
 
 TForm1::TForm1() {
+    Q_INIT_RESOURCE(resources); // the pictures live in the static library
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Somnara"));
     move(DESIGN_LEFT, DESIGN_TOP);
@@ -99,19 +103,31 @@ void TForm1::CreateControls() {
     setCentralWidget(Splitter1);
     connect(Splitter1, &QSplitter::splitterMoved, this, &TForm1::Splitter1Moved);
 
-    Table = new QTableView(Splitter1);
+    Table = new DreamGrid(Splitter1);
     Table->setObjectName(QStringLiteral("Table"));
     Table->setMinimumHeight(TABLE_MIN_HEIGHT);
     SetColor(Table, QPalette::Base, TABLE_COLOR);
+    Table->SetCellPainter([this](QPainter& painter, int column, int row, const QRect& rect) {
+        TableDrawCell(painter, column, row, rect);
+    });
+    Table->SetCellSelector(
+        [this](int column, int row) { return Guarded([&] { TableSelectCell(column, row); }); });
+    connect(Table, &QAbstractItemView::clicked, this, &TForm1::TableClick);
     // The columns always share out the client width exactly, so there is nothing to scroll to.
     Table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Every row has the same height (a cell and its grid line), so a repaint costs only the
+    // rows on screen, however long the journal.
     Table->verticalHeader()->hide();
     Table->verticalHeader()->setMinimumSectionSize(0);
-    Table->verticalHeader()->setDefaultSectionSize(ROW_HEIGHT);
+    Table->verticalHeader()->setDefaultSectionSize(ROW_HEIGHT + 1);
     Table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    Table->horizontalHeader()->setFixedHeight(ROW_HEIGHT + 1);
     // LayoutColumns decides every width, down to nothing in a very narrow window.
     Table->horizontalHeader()->setMinimumSectionSize(0);
     Table->viewport()->installEventFilter(this);
+    Table->horizontalHeader()->setMouseTracking(true);
+    Table->horizontalHeader()->viewport()->setMouseTracking(true);
+    Table->horizontalHeader()->viewport()->installEventFilter(this);
 
     // The in-place editors float over the table's cells; they show only while a cell is edited.
     ComboBox1 = new QComboBox(Table->viewport());
@@ -149,6 +165,7 @@ void TForm1::CreateControls() {
     // The page is the user's own HTML: it is shown, never followed anywhere.
     DreamBrowser->setOpenLinks(false);
     DreamBrowser->setOpenExternalLinks(false);
+    connect(DreamBrowser, &QTextBrowser::anchorClicked, this, &TForm1::OpenLink);
     pagesLayout->addWidget(DreamBrowser, 0, 0);
 
     TextMemo = new QPlainTextEdit(pages);
@@ -169,6 +186,9 @@ void TForm1::CreateControls() {
     TabControl1->addTab(QStringLiteral("Edit"));
     TabControl1->setCurrentIndex(0);
     paneLayout->addWidget(TabControl1);
+    // Only the user's picks reach the handler: the window sets the tab with signals blocked.
+    connect(TabControl1, &QTabBar::currentChanged, this, [this] { Guarded([this] { TabControl1Change(); }); });
+    connect(TextMemo, &QPlainTextEdit::textChanged, this, [this] { Guarded([this] { TextMemoChange(); }); });
 
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
@@ -255,10 +275,16 @@ void TForm1::CreateMenu() {
 void TForm1::FormCreate() {
     dreams = std::make_unique<DreamEngine>(false);
     // The Date column shows the time of day without seconds.
+    lockedBitmap = QPixmap(QStringLiteral(":/locked.xpm"));
+    unlockedBitmap = QPixmap(QStringLiteral(":/unlocked.xpm"));
     dreams->GetRegional().longTimeFormat = QStringLiteral("hh:mm");
     TextMemo->setReadOnly(true);
     tableHeightRatio = float(DESIGN_TABLE_HEIGHT) / float(DESIGN_HEIGHT);
-    currentRow = dreams->GetCount() > 0 ? 1 : NO_ROW;
+    if (dreams->GetCount() > 0) {
+        currentRow = 1;
+        // A settings file with a colour that is not a number is reported; the window still opens.
+        Guarded([this] { ShowCurrentDream(); });
+    }
     model = new DreamTableModel(*dreams, this);
     Table->setModel(model);
     SetupTable();
@@ -283,7 +309,23 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::FormClose(QCloseEvent* event) {
-    event->accept();
+    // Selecting another cell commits a pending edit before the store is saved; an edit that
+    // does not convert is reported, and the window stays open so that it can be mended.
+    const int focusColumn = Table->FocusColumn();
+    const int column = focusColumn > 0 ? focusColumn - 1 : 1;
+    const int row = dreams->GetCount() > 0 ? 1 : 0;
+    if (Guarded([&] { TableSelectCell(column, row); }))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TForm1::OpenLink(const QUrl& url) {
+    // A link of the page opens in the desktop's own programs, never in the pane; only web
+    // and mail addresses, so that a link cannot start a local program.
+    const QString scheme = url.scheme().toLower();
+    if (scheme == u"http" || scheme == u"https" || scheme == u"mailto")
+        QDesktopServices::openUrl(url);
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
@@ -303,9 +345,30 @@ void TForm1::Splitter1Moved() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    // The client width also changes when the vertical scroll bar comes or goes, which no
-    // resize of the window reports; the columns follow it so that the Lock column stays whole.
-    if (watched == Table->viewport() && event->type() == QEvent::Resize) LayoutColumns();
+    const bool header = watched == Table->horizontalHeader()->viewport();
+    if (watched == Table->viewport() || header) {
+        switch (event->type()) {
+        case QEvent::Resize:
+            // The client width also changes when the vertical scroll bar comes or goes, which
+            // no resize of the window reports; the columns follow it so that the Lock column
+            // stays whole.
+            if (!header)
+                LayoutColumns();
+            break;
+        case QEvent::MouseMove:
+            TableMouseMove(static_cast<QWidget*>(watched)->mapTo(Table, static_cast<QMouseEvent*>(event)->position().toPoint()));
+            break;
+        case QEvent::ToolTip:
+            // The tooltip is the text that TableMouseMove set, not an item's own.
+            if (Table->toolTip().isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), Table->toolTip(), Table);
+            return true;
+        default:
+            break;
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -333,6 +396,8 @@ int TForm1::ColumnWidth(int column) const {
 void TForm1::SetupTable() {
     model->Reset();
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    if (currentRow != NO_ROW)
+        Table->PlaceFocus(0, currentRow);
 }
 
 void TForm1::Exit1Click() {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPixmap>
 #include <QString>
 #include <memory>
 #include <vector>
 
 class DreamEngine;
+class DreamGrid;
 class DreamTableModel;
 class QAction;
 class QComboBox;
@@ -13,7 +15,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QSplitter;
 class QTabBar;
-class QTableView;
 class QTextBrowser;
 
 // The main window: the table of dreams above the text pane, and the main menu. It creates and
@@ -35,6 +36,26 @@ public:
     // Width of a table column without its grid line.
     int ColumnWidth(int column) const;
 
+    // The dream table (form_main_table.cpp).
+    void TableDrawCell(QPainter& painter, int column, int row, const QRect& rect);
+    void RedrawRow(int row);
+    // Runs before the table's focus cell moves; an Error (a pending edit that does not
+    // convert) leaves it and keeps the focus where it is.
+    void TableSelectCell(int column, int row);
+    void ApplyRowMode(int column);
+    void TableMouseMove(QPoint position);
+    void TableClick();
+
+    // The pending cell edit (form_main_editors.cpp).
+    void CommitPendingEdit();
+
+    // The text pane (form_main_page.cpp).
+    void ShowCurrentDream();
+    void ShowDreamSource(const QString& text);
+    void ShowDreamPage(const QString& text);
+    void TabControl1Change();
+    void TextMemoChange();
+
     // Window state shared by the table, its editors and the commands.
     int currentRow = NO_ROW;  // highlighted row whose text the pane shows
     int unlockedRow = NO_ROW; // the one row whose cells and text may be edited
@@ -45,6 +66,8 @@ public:
     int pendingRow = NO_ROW;
     QString pendingText;
     std::vector<int> comboIndexes; // store-list index of each entry of the list editor
+    QPixmap lockedBitmap;          // the Lock column's closed padlock
+    QPixmap unlockedBitmap;        // and the open one, in the unlocked row
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -54,6 +77,7 @@ protected:
 private slots:
     void Exit1Click();
     void Splitter1Moved();
+    void OpenLink(const QUrl& url);
 
 private:
     void CreateControls();
@@ -69,7 +93,9 @@ private:
     std::unique_ptr<DreamEngine> dreams;
     DreamTableModel* model = nullptr;
 
-    QTableView* Table;
+    QString CurrentText();
+
+    DreamGrid* Table;
     QSplitter* Splitter1;
     QTabBar* TabControl1;
     QTextBrowser* DreamBrowser;

@@ -194,7 +194,7 @@ void TestFormMain::showsJournalAndKeepsEveryCharacter() {
 
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    QCOMPARE(table->rowHeight(0), 16);
+    QCOMPARE(table->rowHeight(0), 17); // a cell of 16 and its grid line
     // Painting every cell, the unreadable one included, raises no error box (cleanup checks).
     form->grab();
 

@@ -4,11 +4,13 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <string_view>
 
 // Whole numbers: optional leading blanks, an optional sign, then decimal digits, or hexadecimal
 // digits after "$", "x", "X", "0x" or "0X"; nothing may follow. Anything else throws
 // "'%s' is not a valid integer value".
 std::int32_t StrToInt(QStringView text);
+std::int32_t StrToInt(std::string_view utf8);
 QString IntToStr(std::int32_t value);
 
 // Floating-point numbers as the data file holds them: the general form with at most 15
@@ -18,3 +20,4 @@ QString FloatToStr(double value, QChar decimalSeparator);
 // a sign and an exponent allowed); anything else throws
 // "'%s' is not a valid floating point value".
 double StrToFloat(QStringView text);
+double StrToFloat(std::string_view utf8);

@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <array>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -46,18 +47,6 @@ void AppendCharacter(QByteArray& out, char32_t codePoint) {
         out.append("&#").append(QByteArray::number(quint32(codePoint))).append(';');
 }
 
-void AppendUtf8(QByteArray& out, char16_t unit) {
-    if (unit < 0x80) {
-        out.append(char(unit));
-    } else if (unit < 0x800) {
-        out.append(char(0xC0 | (unit >> 6)));
-        out.append(char(0x80 | (unit & 0x3F)));
-    } else {
-        out.append(char(0xE0 | (unit >> 12)));
-        out.append(char(0x80 | ((unit >> 6) & 0x3F)));
-        out.append(char(0x80 | (unit & 0x3F)));
-    }
-}
 } // namespace
 
 QString FromCp1251(QByteArrayView bytes) {
@@ -90,13 +79,32 @@ bool IsCp1251(QStringView text) {
 }
 
 QByteArray Cp1251ToUtf8(QByteArrayView bytes) {
-    QByteArray out;
-    out.reserve(bytes.size() + bytes.size() / 4);
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) < 0x80)
-            out.append(c);
-        else
-            AppendUtf8(out, Table().toUnicode[static_cast<unsigned char>(c)]);
+    // Sized once: each byte above 0x7F takes two or three bytes in UTF-8.
+    qsizetype size = bytes.size();
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            size += Table().toUnicode[static_cast<unsigned char>(c)] < 0x800 ? 1 : 2;
+    QByteArray out(size, Qt::Uninitialized);
+    char* o = out.data();
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    while (p < end) {
+        const char* run = p;
+        while (p < end && static_cast<unsigned char>(*p) < 0x80)
+            ++p;
+        std::memcpy(o, run, std::size_t(p - run));
+        o += p - run;
+        if (p == end)
+            break;
+        const char16_t unit = Table().toUnicode[static_cast<unsigned char>(*p++)];
+        if (unit < 0x800) {
+            *o++ = char(0xC0 | (unit >> 6));
+            *o++ = char(0x80 | (unit & 0x3F));
+        } else {
+            *o++ = char(0xE0 | (unit >> 12));
+            *o++ = char(0x80 | ((unit >> 6) & 0x3F));
+            *o++ = char(0x80 | (unit & 0x3F));
+        }
     }
     return out;
 }

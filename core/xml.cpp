@@ -37,13 +37,19 @@ pugi::xml_node ChildElement(pugi::xml_node parent, const char* name) {
     return child ? child : AppendElement(parent, name);
 }
 
-QString ElementText(pugi::xml_node element) {
+// The same, as the document holds it, for the numbers: no conversion to UTF-16 on the way.
+std::string_view ElementValue(pugi::xml_node element) {
     const pugi::xml_node first = element.first_child();
     if (!first)
-        return QString();
+        return std::string_view();
     if (first != element.last_child() || first.type() != pugi::node_pcdata)
         throw Error(QStringLiteral("Element does not contain a single text node"));
-    return QString::fromUtf8(first.value());
+    return first.value();
+}
+
+QString ElementText(pugi::xml_node element) {
+    const std::string_view value = ElementValue(element);
+    return QString::fromUtf8(value.data(), qsizetype(value.size()));
 }
 
 void SetElementText(pugi::xml_node element, const QString& text) {
@@ -135,14 +141,14 @@ TXMLDreamType TXMLDreamsType::Insert(int i) { return TXMLDreamType(document, Ins
 // --- records ---
 
 int TXMLDreamType::GetInteger(const char* name) const {
-    return StrToInt(ElementText(ChildElement(element, name)));
+    return StrToInt(ElementValue(ChildElement(element, name)));
 }
 
 void TXMLDreamType::SetInteger(const char* name, int value) {
     SetElementText(ChildElement(element, name), IntToStr(value));
 }
 
-double TXMLDreamType::GetDt() const { return StrToFloat(ElementText(ChildElement(element, "dt"))); }
+double TXMLDreamType::GetDt() const { return StrToFloat(ElementValue(ChildElement(element, "dt"))); }
 int TXMLDreamType::GetClock() const { return GetInteger("clock"); }
 QString TXMLDreamType::GetSubject() const { return ElementText(ChildElement(element, "subject")); }
 int TXMLDreamType::GetType() const { return GetInteger("type"); }

@@ -52,9 +52,13 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, valid);
         QFETCH(int, value);
+        // The document's numbers are read straight from their UTF-8 form: the same rule.
+        const std::string utf8 = text.toStdString();
         if (valid) {
             QCOMPARE(StrToInt(text), value);
+            QCOMPARE(StrToInt(std::string_view(utf8)), value);
         } else {
+            QVERIFY_THROWS_EXCEPTION(Error, StrToInt(std::string_view(utf8)));
             try {
                 StrToInt(text);
                 QFAIL("no error");
@@ -94,15 +98,20 @@ private slots:
         QTest::newRow("empty") << "" << false << 0.0;
         QTest::newRow("two separators") << "1.234,5" << false << 0.0;
         QTest::newRow("two signs") << "+-1" << false << 0.0;
+        QTest::newRow("cyrillic") << QStringLiteral("три") << false << 0.0;
     }
     void floatReading() {
         QFETCH(QString, text);
         QFETCH(bool, valid);
         QFETCH(double, value);
-        if (valid)
+        const std::string utf8 = text.toStdString();
+        if (valid) {
             QCOMPARE(StrToFloat(text), value);
-        else
+            QCOMPARE(StrToFloat(std::string_view(utf8)), value);
+        } else {
             QVERIFY_THROWS_EXCEPTION(Error, StrToFloat(text));
+            QVERIFY_THROWS_EXCEPTION(Error, StrToFloat(std::string_view(utf8)));
+        }
     }
 
     void dateTimeText_data() {

@@ -1,0 +1,701 @@
+#include "core/convert.h"
+#include "core/dream.h"
+#include "core/ini.h"
+#include "core/page.h"
+#include "gui/error_box.h"
+#include "gui/form_about.h"
+#include "gui/form_lists.h"
+#include "gui/form_options.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+namespace {
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QVERIFY(QDir().mkpath(QStringLiteral("DB")));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// The twelve font settings in the order in which the dialog loads and stores them.
+const QStringList FONT_KEYS = {"DreamFontName", "DreamFontSize",   "DreamFontColor",
+                               "DreamFontBold", "DreamFontItalic", "DreamFontUnderl",
+                               "LucidFontName", "LucidFontSize",   "LucidFontColor",
+                               "LucidFontBold", "LucidFontItalic", "LucidFontUnderl"};
+// What the dialog shows for them with the default settings, in the form Apply stores.
+const QStringList DEFAULT_CONTROLS = {"Lucida Console", "10", "0",        "0", "0", "0",
+                                      "Sylfaen",        "12", "16711680", "0", "0", "0"};
+
+template <typename T> T* Child(QWidget& form, const QString& name) {
+    T* child = form.findChild<T*>(name);
+    if (!child) qFatal("no control %s", qPrintable(name));
+    return child;
+}
+
+// The colour value 0x00BBGGRR of the square a colour button shows.
+std::int32_t ButtonColor(QToolButton* button) {
+    const QColor color = button->icon().pixmap(button->iconSize()).toImage().pixelColor(2, 2);
+    return color.red() | (color.green() << 8) | (color.blue() << 16);
+}
+
+// The state of the control of one setting, written as Apply would store it.
+QString ControlText(QWidget& form, const QString& key) {
+    const QString group = key.startsWith(u"Dream") ? QStringLiteral("1") : QStringLiteral("2");
+    const QString item = key.mid(9); // after "DreamFont" / "LucidFont"
+    if (item == u"Name") return Child<QComboBox>(form, "Name" + group)->currentText();
+    if (item == u"Size") return Child<QLineEdit>(form, "Size" + group)->text();
+    if (item == u"Color")
+        return IntToStr(ButtonColor(Child<QToolButton>(form, "ColorButton" + group)));
+    return Child<QToolButton>(form, item + group)->isChecked() ? "1" : "0";
+}
+
+void ReplaceText(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(edit, text);
+}
+
+QToolButton* Arrow(QWidget& form, const QString& upDown, Qt::ArrowType type) {
+    for (QToolButton* arrow : Child<QWidget>(form, upDown)->findChildren<QToolButton*>())
+        if (arrow->arrowType() == type) return arrow;
+    qFatal("no arrow");
+}
+
+// A journal with the given place and position lists and one record that uses the last entry of
+// each.
+QByteArray Journal(const QStringList& places, const QStringList& positions) {
+    QString xml = "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\r\n<Contents>"
+                  "<Clocks><clock>night</clock></Clocks><Types><type>dream</type></Types><Places>";
+    for (const QString& place : places)
+        xml += "<place>" + place + "</place>";
+    xml += "</Places><Positions>";
+    for (const QString& position : positions)
+        xml += "<position>" + position + "</position>";
+    xml += QString("</Positions><Dreams><Dream><dt>38000</dt><clock>0</clock><subject>s</subject>"
+                   "<type>0</type><place>%1</place><position>%2</position><clarity>0</clarity>"
+                   "<duration>0</duration></Dream></Dreams></Contents>")
+               .arg(places.size() - 1)
+               .arg(positions.size() - 1);
+    return xml.toLatin1();
+}
+
+QStringList Texts(const QListWidget* list) {
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row)
+        texts.append(list->item(row)->text());
+    return texts;
+}
+
+int SelectedRow(const QListWidget* list) {
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? -1 : list->row(selected.first());
+}
+
+void ClickRow(QListWidget* list, int row) {
+    const QRect rect = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+} // namespace
+
+class TestDialogs : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void optionsLoadsSettings();
+    void optionsStoresOnApplyAndOk_data();
+    void optionsStoresOnApplyAndOk();
+    void optionsConversionErrorStopsLoading_data();
+    void optionsConversionErrorStopsLoading();
+    void optionsEmptySizeStoredAndReported();
+    void optionsSampleFollowsControls();
+
+    void listsShowNamedEntries_data();
+    void listsShowNamedEntries();
+    void listsEditStore_data();
+    void listsEditStore();
+    void listsReopenRebuilds();
+
+    void aboutContents();
+    void aboutLinks_data();
+    void aboutLinks();
+    void aboutKeys_data();
+    void aboutKeys();
+
+private:
+    // The dialog on a store in the test's folder; showCurrentDream writes the page as the main
+    // window does.
+    void OpenOptions();
+    // Destroys the dialog and the store, which writes ini.txt.
+    void EndRun();
+
+    std::unique_ptr<QTemporaryDir> folder;
+    QString previousFolder;
+    QStringList errors;
+    QList<QUrl> openedUrls;
+    QList<QColor> chooserStarts;
+    std::optional<QColor> chosenColor;
+
+    std::unique_ptr<DreamEngine> dreams;
+    std::unique_ptr<TOptionsForm> options;
+    int pagesShown = 0;
+};
+
+void TestDialogs::init() {
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid());
+    previousFolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder->path()));
+    errors.clear();
+    openedUrls.clear();
+    chooserStarts.clear();
+    chosenColor.reset();
+    pagesShown = 0;
+    // A warning means a control was handed something it could not take.
+    QTest::failOnWarning(QRegularExpression(".*"));
+    SetErrorBoxHandler([this](const QString& message) { errors.append(message); });
+    TAboutBox::SetUrlOpener([this](const QUrl& url) { openedUrls.append(url); });
+    TOptionsForm::SetColorChooser([this](QColor initial, QWidget*) {
+        chooserStarts.append(initial);
+        return chosenColor;
+    });
+}
+
+void TestDialogs::cleanup() {
+    options.reset();
+    dreams.reset();
+    SetErrorBoxHandler(nullptr);
+    TAboutBox::SetUrlOpener(nullptr);
+    TOptionsForm::SetColorChooser(nullptr);
+    QDir::setCurrent(previousFolder);
+    folder.reset();
+    // A test that expects an error box checks and clears the messages itself.
+    QCOMPARE(errors, QStringList());
+}
+
+void TestDialogs::OpenOptions() {
+    dreams = std::make_unique<DreamEngine>(false);
+    options = std::make_unique<TOptionsForm>(dreams->GetIni(), [this] {
+        ++pagesShown;
+        WritePage("DB/text.htm", DreamPage(dreams->GetIni(), "I flew"));
+    });
+    options->show();
+    QVERIFY(QTest::qWaitForWindowExposed(options.get()));
+}
+
+void TestDialogs::EndRun() {
+    options.reset();
+    dreams.reset();
+}
+
+void TestDialogs::optionsLoadsSettings() {
+    OpenOptions();
+    TOptionsForm& form = *options;
+    QCOMPARE(form.windowTitle(), QStringLiteral("Опции"));
+    QCOMPARE(form.size(), QSize(386, 224));
+    for (int k = 0; k < FONT_KEYS.size(); ++k)
+        QCOMPARE(ControlText(form, FONT_KEYS[k]), DEFAULT_CONTROLS[k]);
+
+    const struct {
+        const char* label;
+        const char* family;
+        int points;
+        QColor color;
+    } samples[] = {{"DreamExLabel", "Lucida Console", 10, Qt::black},
+                   {"LucidExLabel", "Sylfaen", 12, Qt::blue}};
+    for (const auto& sample : samples) {
+        auto* label = Child<QLabel>(form, sample.label);
+        QCOMPARE(label->text(), QStringLiteral("Text sample"));
+        QCOMPARE(label->font().family(), QString(sample.family));
+        QCOMPARE(label->font().pointSize(), sample.points);
+        QVERIFY(!label->font().bold() && !label->font().italic() && !label->font().underline());
+        QCOMPARE(label->palette().color(QPalette::WindowText), sample.color);
+    }
+
+    // Both lists hold every typeface, sorted without regard to case.
+    QStringList families = QFontDatabase::families();
+    families.sort(Qt::CaseInsensitive);
+    QVERIFY(!families.isEmpty());
+    for (const char* name : {"Name1", "Name2"}) {
+        auto* combo = Child<QComboBox>(form, name);
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i)
+            items.append(combo->itemText(i));
+        QCOMPARE(items, families);
+    }
+    // The style pictures come from the resources.
+    for (const char* name : {"Bold1", "Italic1", "Underl1", "Bold2", "Italic2", "Underl2"})
+        QVERIFY(!Child<QToolButton>(form, name)->icon().pixmap(20, 20).isNull());
+    QCOMPARE(Child<QToolButton>(form, "Underl2")->toolTip(), QStringLiteral("Underline"));
+}
+
+void TestDialogs::optionsStoresOnApplyAndOk_data() {
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<bool>("stillOpen");
+
+    QTest::newRow("Apply") << QStringList{"ApplyButton"} << true << true;
+    QTest::newRow("OK") << QStringList{"OkButton"} << true << false;
+    QTest::newRow("Cancel") << QStringList{"CancelButton"} << false << false;
+    QTest::newRow("close box") << QStringList{"close"} << false << false;
+    QTest::newRow("Apply, then Cancel")
+        << QStringList{"ApplyButton", "CancelButton"} << true << false;
+}
+
+void TestDialogs::optionsStoresOnApplyAndOk() {
+    QFETCH(QStringList, buttons);
+    QFETCH(bool, stored);
+    QFETCH(bool, stillOpen);
+
+    // A stored flag of 2 counts as set and is stored back as 1.
+    WriteFile("DB/ini.txt", "DreamFontItalic 2\r\n");
+    OpenOptions();
+    TOptionsForm& form = *options;
+    QVERIFY(Child<QToolButton>(form, "Italic1")->isChecked());
+
+    ReplaceText(Child<QComboBox>(form, "Name1")->lineEdit(), "My Font");
+    ReplaceText(Child<QLineEdit>(form, "Size1"), "14");
+    QTest::mouseClick(Child<QToolButton>(form, "Bold1"), Qt::LeftButton);
+    chosenColor = QColor(1, 2, 3);
+    QTest::mouseClick(Child<QToolButton>(form, "ColorButton1"), Qt::LeftButton);
+    QTest::mouseClick(Child<QToolButton>(form, "Underl2"), Qt::LeftButton);
+
+    for (const QString& button : buttons) {
+        if (button == u"close")
+            form.close();
+        else
+            QTest::mouseClick(Child<QPushButton>(form, button), Qt::LeftButton);
+    }
+    QCOMPARE(pagesShown, stored ? 1 : 0);
+    QCOMPARE(form.isVisible(), stillOpen);
+    if (!stillOpen)
+        QCOMPARE(form.result(),
+                 int(buttons.last() == u"OkButton" ? QDialog::Accepted : QDialog::Rejected));
+
+    // The next opening shows what is stored; what was not applied is forgotten.
+    form.hide();
+    form.show();
+    QCOMPARE(ControlText(form, "DreamFontName"), QString(stored ? "My Font" : "Lucida Console"));
+    QCOMPARE(ControlText(form, "DreamFontColor"), QString(stored ? "197121" : "0"));
+    QCOMPARE(ControlText(form, "LucidFontUnderl"), QString(stored ? "1" : "0"));
+
+    EndRun();
+    const QByteArray storedIni = "DreamFontBold 1\r\n"
+                                 "DreamFontColor 197121\r\n"
+                                 "DreamFontItalic 1\r\n"
+                                 "DreamFontName My Font\r\n"
+                                 "DreamFontSize 14\r\n"
+                                 "DreamFontUnderl 0\r\n"
+                                 "Language E\r\n"
+                                 "LucidFontBold 0\r\n"
+                                 "LucidFontColor 16711680\r\n"
+                                 "LucidFontItalic 0\r\n"
+                                 "LucidFontName Sylfaen\r\n"
+                                 "LucidFontSize 12\r\n"
+                                 "LucidFontUnderl 1\r\n";
+    const QByteArray untouchedIni = "DreamFontBold 0\r\n"
+                                    "DreamFontColor 0\r\n"
+                                    "DreamFontItalic 2\r\n"
+                                    "DreamFontName Lucida Console\r\n"
+                                    "DreamFontSize 10\r\n"
+                                    "DreamFontUnderl 0\r\n"
+                                    "Language E\r\n"
+                                    "LucidFontBold 0\r\n"
+                                    "LucidFontColor 0x00ff0000\r\n"
+                                    "LucidFontItalic 0\r\n"
+                                    "LucidFontName Sylfaen\r\n"
+                                    "LucidFontSize 12\r\n"
+                                    "LucidFontUnderl 0\r\n";
+    QCOMPARE(ReadFile("DB/ini.txt"), stored ? storedIni : untouchedIni);
+
+    // The page was written after the settings were stored.
+    const QByteArray page = "<STYLE TYPE=\"text/css\">\r\nbody {\r\n"
+                            "font-family: My Font;\r\nfont-size: 14pt;\r\ncolor: #010203;\r\n"
+                            "font-weight: bold;\r\nfont-style: italic;\r\n}\r\n.lucid {\r\n"
+                            "font-family: Sylfaen;\r\nfont-size: 12pt;\r\ncolor: #0000ff;\r\n"
+                            "text-decoration: underline;\r\n}\r\n</STYLE>\r\n<body>\r\n"
+                            "I flew</body>";
+    QCOMPARE(ReadFile("DB/text.htm"), stored ? page : QByteArray());
+}
+
+void TestDialogs::optionsConversionErrorStopsLoading_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("empty dream size") << "DreamFontSize"
+                                      << "";
+    QTest::newRow("dream flag of blanks") << "DreamFontBold"
+                                          << "  ";
+    QTest::newRow("lucid colour in words") << "LucidFontColor"
+                                           << "blue";
+    QTest::newRow("last flag") << "LucidFontUnderl"
+                               << "1x";
+}
+
+void TestDialogs::optionsConversionErrorStopsLoading() {
+    QFETCH(QString, key);
+    QFETCH(QString, text);
+
+    OpenOptions();
+    TOptionsForm& form = *options;
+    const QFont dreamSample = Child<QLabel>(form, "DreamExLabel")->font();
+    const QFont lucidSample = Child<QLabel>(form, "LucidExLabel")->font();
+    form.hide();
+
+    // Every setting changes, and one of them cannot be read.
+    const QStringList changed = {"DejaVu Serif", "20", "255",   "1", "1", "1",
+                                 "Webdings",     "30", "65280", "1", "1", "1"};
+    for (int k = 0; k < FONT_KEYS.size(); ++k)
+        dreams->GetIni().SetValue(FONT_KEYS[k], FONT_KEYS[k] == key ? text : changed[k]);
+    form.show();
+
+    QCOMPARE(errors, QStringList{QStringLiteral("'%1' is not a valid integer value").arg(text)});
+    errors.clear();
+    QVERIFY(form.isVisible());
+    const int failed = FONT_KEYS.indexOf(key);
+    for (int k = 0; k < FONT_KEYS.size(); ++k)
+        QCOMPARE(ControlText(form, FONT_KEYS[k]), k < failed ? changed[k] : DEFAULT_CONTROLS[k]);
+    QCOMPARE(Child<QLabel>(form, "DreamExLabel")->font(), dreamSample);
+    QCOMPARE(Child<QLabel>(form, "LucidExLabel")->font(), lucidSample);
+}
+
+void TestDialogs::optionsEmptySizeStoredAndReported() {
+    OpenOptions();
+    TOptionsForm& form = *options;
+    auto* size = Child<QLineEdit>(form, "Size1");
+    ReplaceText(size, "");
+    QCOMPARE(size->text(), QString());
+    // The spinner keeps its last position, and so does the sample.
+    QCOMPARE(Child<QLabel>(form, "DreamExLabel")->font().pointSize(), 10);
+    QTest::mouseClick(Child<QPushButton>(form, "ApplyButton"), Qt::LeftButton);
+    QCOMPARE(dreams->GetIni().GetValue("DreamFontSize"), QString());
+    QCOMPARE(pagesShown, 1);
+
+    form.hide();
+    form.show();
+    QCOMPARE(errors, QStringList{"'' is not a valid integer value"});
+    errors.clear();
+    QCOMPARE(size->text(), QString());
+
+    EndRun();
+    QVERIFY(ReadFile("DB/ini.txt").contains("\r\nDreamFontSize \r\n"));
+}
+
+void TestDialogs::optionsSampleFollowsControls() {
+    OpenOptions();
+    TOptionsForm& form = *options;
+    auto* sample = Child<QLabel>(form, "DreamExLabel");
+    auto* size = Child<QLineEdit>(form, "Size1");
+
+    ReplaceText(size, "14");
+    QCOMPARE(sample->font().pointSize(), 14);
+    QTest::mouseClick(Arrow(form, "UpDown1", Qt::UpArrow), Qt::LeftButton);
+    QCOMPARE(size->text(), QStringLiteral("15"));
+    QCOMPARE(sample->font().pointSize(), 15);
+    // The spinner stops at its ends.
+    ReplaceText(size, "100");
+    QTest::mouseClick(Arrow(form, "UpDown1", Qt::UpArrow), Qt::LeftButton);
+    QCOMPARE(size->text(), QStringLiteral("100"));
+    ReplaceText(size, "0");
+    QTest::mouseClick(Arrow(form, "UpDown1", Qt::DownArrow), Qt::LeftButton);
+    QCOMPARE(size->text(), QStringLiteral("0"));
+
+    // A name that is not in the list is taken as typed.
+    ReplaceText(Child<QComboBox>(form, "Name1")->lineEdit(), "No Such Font");
+    QCOMPARE(sample->font().family(), QStringLiteral("No Such Font"));
+
+    // Each style button is a toggle of its own.
+    auto* bold = Child<QToolButton>(form, "Bold1");
+    QTest::mouseClick(bold, Qt::LeftButton);
+    QTest::mouseClick(Child<QToolButton>(form, "Italic1"), Qt::LeftButton);
+    QVERIFY(sample->font().bold() && sample->font().italic() && !sample->font().underline());
+    QTest::mouseClick(bold, Qt::LeftButton);
+    QVERIFY(!sample->font().bold() && sample->font().italic());
+    QVERIFY(!Child<QLabel>(form, "LucidExLabel")->font().italic());
+
+    // A cancelled colour dialog changes nothing; a confirmed one colours button and sample.
+    auto* colorButton = Child<QToolButton>(form, "ColorButton2");
+    QTest::mouseClick(colorButton, Qt::LeftButton);
+    chosenColor = QColor(0, 128, 255);
+    QTest::mouseClick(colorButton, Qt::LeftButton);
+    QCOMPARE(chooserStarts, (QList<QColor>{Qt::blue, Qt::blue}));
+    QCOMPARE(ButtonColor(colorButton), 0xFF8000);
+    QCOMPARE(Child<QLabel>(form, "LucidExLabel")->palette().color(QPalette::WindowText),
+             QColor(0, 128, 255));
+    QCOMPARE(sample->palette().color(QPalette::WindowText), QColor(Qt::black));
+}
+
+void TestDialogs::listsShowNamedEntries_data() {
+    QTest::addColumn<QStringList>("places");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QList<int>>("rows");
+
+    QTest::newRow("blanked entry in the middle")
+        << QStringList{"home", "", "work"} << QStringList{"home", "work"} << QList<int>{0, 2};
+    QTest::newRow("blanked first entry")
+        << QStringList{"", "dacha"} << QStringList{"dacha"} << QList<int>{1};
+    QTest::newRow("every entry blanked") << QStringList{"", ""} << QStringList{} << QList<int>{};
+}
+
+void TestDialogs::listsShowNamedEntries() {
+    QFETCH(QStringList, places);
+    QFETCH(QStringList, shown);
+    QFETCH(QList<int>, rows);
+
+    WriteFile("DB/data.xml", Journal(places, {"back", "", "side"}));
+    DreamEngine store(false);
+    TForm2 form(store, [] {});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Edit lists"));
+
+    auto* placeList = Child<QListWidget>(form, "PlaceList");
+    QCOMPARE(Texts(placeList), shown);
+    QCOMPARE(QList<int>(form.PlaceRows.begin(), form.PlaceRows.end()), rows);
+    QCOMPARE(SelectedRow(placeList), shown.isEmpty() ? -1 : 0);
+    auto* positionList = Child<QListWidget>(form, "PositionList");
+    QCOMPARE(Texts(positionList), (QStringList{"back", "side"}));
+    QCOMPARE(SelectedRow(positionList), 0);
+    QCOMPARE(form.ActiveList, TForm2::PLACE_LIST);
+    QVERIFY(Child<QLabel>(form, "Label1")->font().bold());
+    QVERIFY(!Child<QLabel>(form, "Label2")->font().bold());
+
+    // A row of empty text takes no height.
+    positionList->addItem(QString());
+    QCOMPARE(positionList->visualItemRect(positionList->item(2)).height(), 0);
+    QVERIFY(positionList->visualItemRect(positionList->item(1)).height() > 0);
+}
+
+void TestDialogs::listsEditStore_data() {
+    QTest::addColumn<int>("list");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<int>("repaints");
+    QTest::addColumn<QString>("cell");
+
+    const int places = TForm2::PLACE_LIST;
+    const int positions = TForm2::POSITION_LIST;
+    // The places are "home", "", "work" and the positions "back", "", "side"; the record uses
+    // "work" and "side".
+    QTest::newRow("replace renames the row's entry, not the row number's")
+        << places << QStringList{"select 1", "type garden", "replace"}
+        << QStringList{"home", "", "garden"} << QList<int>{0, 2} << 1 << "" << 1 << "garden";
+    QTest::newRow("replace without text does nothing")
+        << places << QStringList{"select 1", "replace"} << QStringList{"home", "", "work"}
+        << QList<int>{0, 2} << 1 << "" << 0 << "work";
+    QTest::newRow("delete blanks the row's entry and keeps the typed text")
+        << places << QStringList{"type keep", "select 1", "delete"} << QStringList{"home", "", ""}
+        << QList<int>{0} << -1 << "keep" << 1 << "";
+    QTest::newRow("delete twice without selecting again")
+        << places << QStringList{"select 0", "delete", "delete"} << QStringList{"", "", "work"}
+        << QList<int>{2} << -1 << "" << 1 << "work";
+    QTest::newRow("delete two rows")
+        << places << QStringList{"select 1", "delete", "select 0", "delete"}
+        << QStringList{"", "", ""} << QList<int>{} << -1 << "" << 2 << "";
+    QTest::newRow("replace after delete finds no selected row")
+        << places << QStringList{"select 0", "delete", "type x", "replace"}
+        << QStringList{"", "", "work"} << QList<int>{2} << -1 << "x" << 1 << "work";
+    QTest::newRow("added, then deleted")
+        << places << QStringList{"type dacha", "add", "select 2", "delete"}
+        << QStringList{"home", "", "work", ""} << QList<int>{0, 2} << -1 << "" << 1 << "work";
+    QTest::newRow("add with an empty box does nothing")
+        << places << QStringList{"add"} << QStringList{"home", "", "work"} << QList<int>{0, 2} << 0
+        << "" << 0 << "work";
+    QTest::newRow("blanks are a name")
+        << places << QStringList{"type   ", "add"} << QStringList{"home", "", "work", "  "}
+        << QList<int>{0, 2, 3} << 0 << "" << 0 << "work";
+    QTest::newRow("position entered, then typed and added")
+        << positions << QStringList{"select 0", "type belly", "add"}
+        << QStringList{"back", "", "side", "belly"} << QList<int>{0, 2, 3} << 0 << "" << 0
+        << "side";
+    QTest::newRow("position replaced")
+        << positions << QStringList{"select 1", "type front", "replace"}
+        << QStringList{"back", "", "front"} << QList<int>{0, 2} << 1 << "" << 1 << "front";
+}
+
+void TestDialogs::listsEditStore() {
+    QFETCH(int, list);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, names);
+    QFETCH(QList<int>, rows);
+    QFETCH(int, selected);
+    QFETCH(QString, edit);
+    QFETCH(int, repaints);
+    QFETCH(QString, cell);
+
+    const QStringList places = {"home", "", "work"};
+    const QStringList positions = {"back", "", "side"};
+    WriteFile("DB/data.xml", Journal(places, positions));
+    DreamEngine store(false);
+    int repainted = 0;
+    TForm2 form(store, [&] { ++repainted; });
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+
+    const bool isPlaces = list == TForm2::PLACE_LIST;
+    auto* listBox = Child<QListWidget>(form, isPlaces ? "PlaceList" : "PositionList");
+    auto* edit1 = Child<QLineEdit>(form, "Edit1");
+    for (const QString& step : steps) {
+        if (step.startsWith(u"select "))
+            ClickRow(listBox, step.mid(7).toInt());
+        else if (step.startsWith(u"type ")) {
+            QTest::mouseClick(edit1, Qt::LeftButton);
+            QTest::keyClicks(edit1, step.mid(5));
+        } else {
+            const QString button = step == u"add"       ? "Button1"
+                                   : step == u"replace" ? "Button2"
+                                                        : "Button3";
+            QTest::mouseClick(Child<QPushButton>(form, button), Qt::LeftButton);
+        }
+    }
+
+    // The buttons acted on the list entered last, whatever took the focus since.
+    QCOMPARE(form.ActiveList, list);
+    QCOMPARE(Child<QLabel>(form, "Label1")->font().bold(), isPlaces);
+    QCOMPARE(Child<QLabel>(form, "Label2")->font().bold(), !isPlaces);
+
+    QCOMPARE(isPlaces ? store.GetPlaces() : store.GetPositions(), names);
+    QCOMPARE(isPlaces ? store.GetPositions() : store.GetPlaces(), isPlaces ? positions : places);
+    const std::vector<int>& rowTable = isPlaces ? form.PlaceRows : form.PositionRows;
+    QCOMPARE(QList<int>(rowTable.begin(), rowTable.end()), rows);
+    QStringList shown;
+    for (int i : rows)
+        shown.append(names[i]);
+    QCOMPARE(Texts(listBox), shown);
+    QCOMPARE(SelectedRow(listBox), selected);
+    QCOMPARE(edit1->text(), edit);
+    QCOMPARE(repainted, repaints);
+    // The record shows its entry's name as the store has it now.
+    QCOMPARE(store.GetCellText(1, isPlaces ? 4 : 5), cell);
+}
+
+void TestDialogs::listsReopenRebuilds() {
+    WriteFile("DB/data.xml", Journal({"home", "", "work"}, {"back", "", "side"}));
+    DreamEngine store(false);
+    TForm2 form(store, [] {});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto* positionList = Child<QListWidget>(form, "PositionList");
+    ClickRow(positionList, 0);
+    QTest::mouseClick(Child<QPushButton>(form, "Button3"), Qt::LeftButton);
+    QCOMPARE(Texts(positionList), QStringList{"side"});
+    QCOMPARE(form.ActiveList, TForm2::POSITION_LIST);
+
+    form.close();
+    store.AddPlace("dacha"); // a change made elsewhere
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(Texts(positionList), QStringList{"side"});
+    QCOMPARE(SelectedRow(positionList), 0);
+    auto* placeList = Child<QListWidget>(form, "PlaceList");
+    QCOMPARE(Texts(placeList), (QStringList{"home", "work", "dacha"}));
+    QCOMPARE(QList<int>(form.PlaceRows.begin(), form.PlaceRows.end()), (QList<int>{0, 2, 3}));
+    QCOMPARE(SelectedRow(placeList), 0);
+    // The focus went back to the Delete button, so the place list is the active one again.
+    QCOMPARE(form.ActiveList, TForm2::PLACE_LIST);
+    QVERIFY(Child<QLabel>(form, "Label1")->font().bold());
+}
+
+void TestDialogs::aboutContents() {
+    TAboutBox box;
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QCOMPARE(box.windowTitle(), QStringLiteral("About"));
+    QCOMPARE(box.size(), QSize(179, 150));
+    QCOMPARE(Child<QLabel>(box, "ProductName")->text(), QStringLiteral("Somnara ™ 2.0"));
+    QVERIFY(Child<QLabel>(box, "Copyright")->text().contains(u"©"));
+    QVERIFY(Child<QPushButton>(box, "OKButton")->isDefault());
+    // Every label shows its whole text inside the panel.
+    auto* panel = Child<QWidget>(box, "Panel1");
+    for (const char* name : {"ProductName", "Copyright", "SiteLink", "MailLink"}) {
+        auto* label = Child<QLabel>(box, name);
+        QVERIFY2(panel->rect().contains(label->geometry()), name);
+        QVERIFY2(label->width() >= label->sizeHint().width(), name);
+    }
+}
+
+void TestDialogs::aboutLinks_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("prefix");
+
+    QTest::newRow("site opens its caption") << "SiteLink"
+                                            << "";
+    QTest::newRow("mail opens mailto and its caption") << "MailLink"
+                                                       << "mailto:";
+}
+
+void TestDialogs::aboutLinks() {
+    QFETCH(QString, label);
+    QFETCH(QString, prefix);
+
+    TAboutBox box;
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    auto* link = Child<QLabel>(box, label);
+    QVERIFY(!link->text().startsWith(u"mailto:"));
+    QTest::mouseClick(link, Qt::LeftButton);
+    QCOMPARE(openedUrls, QList<QUrl>{QUrl(prefix + link->text())});
+    QVERIFY(box.isVisible());
+    // A press that ends outside the label is no click.
+    QTest::mousePress(link, Qt::LeftButton);
+    QTest::mouseRelease(link, Qt::LeftButton, {}, QPoint(-5, -5));
+    QCOMPARE(openedUrls.size(), 1);
+}
+
+void TestDialogs::aboutKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<int>("result");
+
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << true << int(QDialog::Rejected);
+    QTest::newRow("Enter") << int(Qt::Key_Return) << true << int(QDialog::Accepted);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << true << int(QDialog::Accepted);
+    QTest::newRow("other key") << int(Qt::Key_A) << false << int(QDialog::Rejected);
+}
+
+void TestDialogs::aboutKeys() {
+    QFETCH(int, key);
+    QFETCH(bool, closes);
+    QFETCH(int, result);
+
+    TAboutBox box;
+    box.show();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    auto* ok = Child<QPushButton>(box, "OKButton");
+    QCOMPARE(QApplication::focusWidget(), ok);
+    QTest::keyClick(ok, Qt::Key(key));
+    QCOMPARE(box.isVisible(), !closes);
+    QCOMPARE(box.result(), result);
+    QVERIFY(openedUrls.isEmpty());
+}
+
+QTEST_MAIN(TestDialogs)
+#include "test_dialogs.moc"

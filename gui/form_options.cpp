@@ -3,10 +3,10 @@
 #include "core/convert.h"
 #include "core/error.h"
 #include "core/ini.h"
+#include "gui/color_dialog.h"
 #include "gui/colors.h"
 #include "gui/error_box.h"
 
-#include <QColorDialog>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -25,22 +25,6 @@
 namespace {
 
 constexpr int COLOR_SQUARE = 10; // side of the filled square on a colour button, in pixels
-
-TOptionsForm::ColorChooser& Chooser() {
-    static TOptionsForm::ColorChooser chooser;
-    return chooser;
-}
-
-std::optional<QColor> ChooseColor(QColor initial, QWidget* parent) {
-    if (Chooser()) return Chooser()(initial, parent);
-    const QColor color = QColorDialog::getColor(initial, parent);
-    if (!color.isValid()) return std::nullopt;
-    return color;
-}
-
-std::int32_t ValueFromColor(const QColor& color) {
-    return color.red() | (color.green() << 8) | (color.blue() << 16);
-}
 
 QToolButton* StyleButton(QWidget* parent, const QString& name, const QString& picture,
                          const QString& hint, int left, int top) {
@@ -126,9 +110,6 @@ TOptionsForm::TOptionsForm(ini::TIni& settings, std::function<void()> showCurren
     FormCreate();
 }
 
-void TOptionsForm::SetColorChooser(ColorChooser chooser) {
-    Chooser() = std::move(chooser);
-}
 
 void TOptionsForm::FormCreate() {
     // The pictures live in the gui library's resources; a static library's resources are

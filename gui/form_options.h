@@ -47,16 +47,9 @@ private:
 class TOptionsForm : public QDialog {
     Q_OBJECT
 public:
-    // Asks for a colour starting from the given one; no value when the user cancels.
-    using ColorChooser = std::function<std::optional<QColor>(QColor initial, QWidget* parent)>;
-
     // showCurrentDream rewrites the page of the current record after Apply.
     TOptionsForm(ini::TIni& settings, std::function<void()> showCurrentDream,
                  QWidget* parent = nullptr);
-
-    // Replaces the colour dialog, e.g. in tests, so that nothing blocks; an empty chooser
-    // restores the dialog.
-    static void SetColorChooser(ColorChooser chooser);
 
 protected:
     void showEvent(QShowEvent* event) override;

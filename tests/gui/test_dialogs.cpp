@@ -5,6 +5,7 @@
 #include "gui/error_box.h"
 #include "gui/form_about.h"
 #include "gui/form_lists.h"
+#include "gui/color_dialog.h"
 #include "gui/form_options.h"
 
 #include <QApplication>
@@ -180,7 +181,7 @@ void TestDialogs::init() {
     QTest::failOnWarning(QRegularExpression(".*"));
     SetErrorBoxHandler([this](const QString& message) { errors.append(message); });
     TAboutBox::SetUrlOpener([this](const QUrl& url) { openedUrls.append(url); });
-    TOptionsForm::SetColorChooser([this](QColor initial, QWidget*) {
+    SetColorChooser([this](QColor initial, QWidget*) {
         chooserStarts.append(initial);
         return chosenColor;
     });
@@ -191,7 +192,7 @@ void TestDialogs::cleanup() {
     dreams.reset();
     SetErrorBoxHandler(nullptr);
     TAboutBox::SetUrlOpener(nullptr);
-    TOptionsForm::SetColorChooser(nullptr);
+    SetColorChooser(nullptr);
     QDir::setCurrent(previousFolder);
     folder.reset();
     // A test that expects an error box checks and clears the messages itself.

@@ -25,6 +25,13 @@ QVariant DreamTableModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+Qt::ItemFlags DreamTableModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.isValid() && TableRow(index) == editableRow && index.column() < LOCK_COLUMN)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
 QVariant DreamTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QVariant();
     return dreams.GetCellText(0, section);

@@ -21,12 +21,17 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // Editable: the cells of the one row whose cells may be edited, the Lock column excepted.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
     // The store's view changed (arranged again, records added or deleted): the view asks anew.
     void Reset();
+    // The table row whose cells may be edited, or -1 for none.
+    void SetEditableRow(int row) { editableRow = row; }
 
 private:
     DreamEngine& dreams;
+    int editableRow = -1;
 };

@@ -17,11 +17,11 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTextBrowser>
-#include <QMouseEvent>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -110,8 +110,11 @@ void TForm1::CreateControls() {
     Table->SetCellPainter([this](QPainter& painter, int column, int row, const QRect& rect) {
         TableDrawCell(painter, column, row, rect);
     });
-    Table->SetCellSelector(
-        [this](int column, int row) { return Guarded([&] { TableSelectCell(column, row); }); });
+    Table->SetCellSelector([this](int column, int row) {
+        if (Guarded([&] { TableSelectCell(column, row); })) return true;
+        FocusOpenEditor(); // the refused move leaves the cell's editor open, and in use
+        return false;
+    });
     connect(Table, &QAbstractItemView::clicked, this, &TForm1::TableClick);
     // The columns always share out the client width exactly, so there is nothing to scroll to.
     Table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -147,7 +150,9 @@ void TForm1::CreateControls() {
     MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
     MaskEdit1->hide();
     MaskEdit1->resize(63, 21);
-    MaskEdit1->setMaxLength(14);
+    // Day and month of one or two digits, a two-digit year, hours and minutes; "*" marks an
+    // empty place. The mask's 14 places are also its greatest length.
+    MaskEdit1->setInputMask(QStringLiteral("90.90.00 99:99;*"));
     SetColor(MaskEdit1, QPalette::Base, CELL_EDITOR_COLOR);
 
     // The text pane: the page area above the tabs "View" and "Edit".
@@ -187,11 +192,14 @@ void TForm1::CreateControls() {
     TabControl1->setCurrentIndex(0);
     paneLayout->addWidget(TabControl1);
     // Only the user's picks reach the handler: the window sets the tab with signals blocked.
-    connect(TabControl1, &QTabBar::currentChanged, this, [this] { Guarded([this] { TabControl1Change(); }); });
-    connect(TextMemo, &QPlainTextEdit::textChanged, this, [this] { Guarded([this] { TextMemoChange(); }); });
+    connect(TabControl1, &QTabBar::currentChanged, this,
+            [this] { Guarded([this] { TabControl1Change(); }); });
+    connect(TextMemo, &QPlainTextEdit::textChanged, this,
+            [this] { Guarded([this] { TextMemoChange(); }); });
 
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
+    ConnectCellEditors();
 }
 
 void TForm1::CreateMenu() {
@@ -270,6 +278,7 @@ void TForm1::CreateMenu() {
     About1->setObjectName(QStringLiteral("About1"));
 
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+    ConnectCommands();
 }
 
 void TForm1::FormCreate() {
@@ -314,10 +323,12 @@ void TForm1::FormClose(QCloseEvent* event) {
     const int focusColumn = Table->FocusColumn();
     const int column = focusColumn > 0 ? focusColumn - 1 : 1;
     const int row = dreams->GetCount() > 0 ? 1 : 0;
-    if (Guarded([&] { TableSelectCell(column, row); }))
+    if (Guarded([&] { TableSelectCell(column, row); })) {
         event->accept();
-    else
+    } else {
         event->ignore();
+        FocusOpenEditor();
+    }
 }
 
 void TForm1::OpenLink(const QUrl& url) {
@@ -335,6 +346,7 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 
 void TForm1::FormResize() {
     LayoutColumns();
+    PlaceCellEditors();
     const int tableHeight = std::max(TABLE_MIN_HEIGHT, int(height() * double(tableHeightRatio)));
     Splitter1->setSizes(
         {tableHeight, Splitter1->height() - Splitter1->handleWidth() - tableHeight});
@@ -345,6 +357,8 @@ void TForm1::Splitter1Moved() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && (watched == MaskEdit1 || watched == ComboBox1))
+        return CellEditorKeyPress(watched, static_cast<QKeyEvent*>(event));
     const bool header = watched == Table->horizontalHeader()->viewport();
     if (watched == Table->viewport() || header) {
         switch (event->type()) {
@@ -352,18 +366,22 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             // The client width also changes when the vertical scroll bar comes or goes, which
             // no resize of the window reports; the columns follow it so that the Lock column
             // stays whole.
-            if (!header)
+            if (!header) {
                 LayoutColumns();
+                PlaceCellEditors();
+            }
             break;
         case QEvent::MouseMove:
-            TableMouseMove(static_cast<QWidget*>(watched)->mapTo(Table, static_cast<QMouseEvent*>(event)->position().toPoint()));
+            TableMouseMove(static_cast<QWidget*>(watched)->mapTo(
+                Table, static_cast<QMouseEvent*>(event)->position().toPoint()));
             break;
         case QEvent::ToolTip:
             // The tooltip is the text that TableMouseMove set, not an item's own.
             if (Table->toolTip().isEmpty())
                 QToolTip::hideText();
             else
-                QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), Table->toolTip(), Table);
+                QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), Table->toolTip(),
+                                   Table);
             return true;
         default:
             break;
@@ -395,9 +413,8 @@ int TForm1::ColumnWidth(int column) const {
 
 void TForm1::SetupTable() {
     model->Reset();
-    Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    if (currentRow != NO_ROW)
-        Table->PlaceFocus(0, currentRow);
+    Table->SetCellEditing(false);
+    if (currentRow != NO_ROW) Table->PlaceFocus(0, currentRow);
 }
 
 void TForm1::Exit1Click() {

@@ -3,6 +3,9 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -11,6 +14,7 @@ class DreamGrid;
 class DreamTableModel;
 class QAction;
 class QComboBox;
+class QKeyEvent;
 class QLineEdit;
 class QPlainTextEdit;
 class QSplitter;
@@ -36,6 +40,9 @@ public:
     // Width of a table column without its grid line.
     int ColumnWidth(int column) const;
 
+    // The store, which the dialogs change too.
+    DreamEngine& Dreams() { return *dreams; }
+
     // The dream table (form_main_table.cpp).
     void TableDrawCell(QPainter& painter, int column, int row, const QRect& rect);
     void RedrawRow(int row);
@@ -46,7 +53,20 @@ public:
     void TableMouseMove(QPoint position);
     void TableClick();
 
-    // The pending cell edit (form_main_editors.cpp).
+    // The in-place cell editors and the pending cell edit (form_main_editors.cpp).
+    QString TableGetEditText(int column, int row);
+    void TableSetEditText(int column, int row, const QString& text);
+    void TableKeyPress(int key);
+    void TableDblClick();
+    void TableTopLeftChanged();
+    void ShowDateEditor();
+    void ShowListEditor(const QStringList& names);
+    void MaskEdit1Change();
+    void MaskEdit1KeyPress(int key);
+    void ComboBox1Select(int entry);
+    void ComboBox1KeyPress(int key);
+    // Writes the pending edit into its record and clears it; an Error (a text that does not
+    // convert) leaves the pending edit as it was.
     void CommitPendingEdit();
 
     // The text pane (form_main_page.cpp).
@@ -89,6 +109,37 @@ private:
     void FormResize();
     void LayoutColumns();
     void SetupTable();
+
+    // In-place cell editors (form_main_editors.cpp).
+    void ConnectCellEditors();
+    // A key pressed in the date or the list editor; true when it is consumed.
+    bool CellEditorKeyPress(QObject* editor, QKeyEvent* event);
+    void StoreCellText(int row, int column, const QString& text);
+    bool CommitByFocusMove();
+    void PlaceCellEditors();
+    void FocusOpenEditor();
+
+    // Record and view commands (form_main_commands.cpp).
+    void ConnectCommands();
+    void new1Click();
+    void Delete1Click();
+    void Date1Click();
+    void Duration1Click();
+    void Clarity1Click();
+    void Ascending1Click();
+    void All1Click();
+    void dream2Click();
+    void Luciddream1Click();
+    void OOBE1Click();
+    void Previous1Click();
+    void Next1Click();
+    void SortBy(QAction* item, std::uint8_t key);
+    void FilterBy(QAction* item, std::uint8_t kind);
+    void CommitBeforeArranging(const std::function<void()>& restoreCheck);
+    void CloseLock();
+    void ResetRows();
+    QAction* sortItem = nullptr;   // the sort key and the filter in force, whose check marks
+    QAction* filterItem = nullptr; // come back when a command stops
 
     std::unique_ptr<DreamEngine> dreams;
     DreamTableModel* model = nullptr;

@@ -6,6 +6,7 @@
 #include "core/error.h"
 #include "gui/colors.h"
 #include "gui/dream_grid.h"
+#include "gui/dream_table_model.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -18,14 +19,10 @@
 namespace {
 const char* const SOURCE = "gui/form_main";
 
-constexpr std::int32_t CURRENT_ROW_COLOR = 5036273;  // 241, 216, 76
-constexpr std::int32_t ROW_COLOR = 15855060;         // 212, 237, 241, the table's own
+constexpr std::int32_t CURRENT_ROW_COLOR = 5036273;    // 241, 216, 76
+constexpr std::int32_t ROW_COLOR = 15855060;           // 212, 237, 241, the table's own
 constexpr std::int32_t UNLOCKED_FONT_COLOR = 13211926; // 22, 153, 201
-constexpr std::int32_t BEYOND_VIEW_COLOR = 3799589;  // 37, 250, 57
-
-// How the grid's own text editor opens on a cell of the unlocked row.
-constexpr QAbstractItemView::EditTriggers CELL_EDIT_TRIGGERS =
-    QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed;
+constexpr std::int32_t BEYOND_VIEW_COLOR = 3799589;    // 37, 250, 57
 } // namespace
 
 void TForm1::TableDrawCell(QPainter& painter, int column, int row, const QRect& rect) {
@@ -60,8 +57,8 @@ void TForm1::TableDrawCell(QPainter& painter, int column, int row, const QRect& 
     font.setBold(bold);
     const QFontMetrics metrics(font);
     const bool showPicture = column == LOCK_COLUMN && row != 0;
-    const QSize content = showPicture ? picture->size()
-                                      : QSize(metrics.horizontalAdvance(text), metrics.height());
+    const QSize content =
+        showPicture ? picture->size() : QSize(metrics.horizontalAdvance(text), metrics.height());
     int x = 0;
     switch (column) {
     case 6:
@@ -106,21 +103,19 @@ void TForm1::ApplyRowMode(int column) {
         TabControl1->setCurrentIndex(unlocked ? 1 : 0);
     }
     TextMemo->setReadOnly(!unlocked);
-    Table->setEditTriggers(unlocked && column != LOCK_COLUMN ? CELL_EDIT_TRIGGERS
-                                                             : QAbstractItemView::NoEditTriggers);
+    model->SetEditableRow(unlocked ? currentRow : NO_ROW);
+    Table->SetCellEditing(unlocked && column != LOCK_COLUMN);
 }
 
 void TForm1::TableSelectCell(int column, int row) {
-    if (row == 0)
-        return; // the header of an empty view
+    if (row == 0) return; // the header of an empty view
     CommitPendingEdit();
     const int a = unlockedRow;
     const int b = currentRow;
     currentRow = row;
     if (column == LOCK_COLUMN) {
         unlockedRow = row == a ? NO_ROW : row;
-        if (b != a)
-            RedrawRow(a);
+        if (b != a) RedrawRow(a);
         RedrawRow(b);
         RedrawRow(row);
     } else if (row != b) {

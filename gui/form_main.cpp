@@ -7,6 +7,9 @@
 #include "gui/dream_grid.h"
 #include "gui/dream_table_model.h"
 #include "gui/error_box.h"
+#include "gui/form_about.h"
+#include "gui/form_lists.h"
+#include "gui/form_options.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -89,6 +92,14 @@ TForm1::TForm1() {
     CreateControls();
     CreateMenu();
     FormCreate();
+    CreateDialogs();
+}
+
+void TForm1::CreateDialogs() {
+    // After the window's own creation, in this order; they live as long as the window.
+    Form2 = new TForm2(*dreams, [this] { Table->viewport()->update(); }, this);
+    OptionsForm = new TOptionsForm(dreams->GetIni(), [this] { ShowCurrentDream(); }, this);
+    AboutBox = new TAboutBox(this);
 }
 
 TForm1::~TForm1() {

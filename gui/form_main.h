@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QString>
@@ -12,6 +13,9 @@
 class DreamEngine;
 class DreamGrid;
 class DreamTableModel;
+class TAboutBox;
+class TForm2;
+class TOptionsForm;
 class QAction;
 class QComboBox;
 class QKeyEvent;
@@ -76,6 +80,9 @@ public:
     void TabControl1Change();
     void TextMemoChange();
 
+    // The HTML menu (form_main_markup.cpp): wraps the editor's selection in two tags.
+    void WrapSelection(const QString& opening, const QString& closing);
+
     // Window state shared by the table, its editors and the commands.
     int currentRow = NO_ROW;  // highlighted row whose text the pane shows
     int unlockedRow = NO_ROW; // the one row whose cells and text may be edited
@@ -102,6 +109,7 @@ private slots:
 private:
     void CreateControls();
     void CreateMenu();
+    void CreateDialogs();
 
     void FormCreate();
     void FormDestroy();
@@ -133,6 +141,9 @@ private:
     void OOBE1Click();
     void Previous1Click();
     void Next1Click();
+    void Places1Click();
+    void Options1Click();
+    void About1Click();
     void SortBy(QAction* item, std::uint8_t key);
     void FilterBy(QAction* item, std::uint8_t kind);
     void CommitBeforeArranging(const std::function<void()>& restoreCheck);
@@ -140,6 +151,20 @@ private:
     void ResetRows();
     QAction* sortItem = nullptr;   // the sort key and the filter in force, whose check marks
     QAction* filterItem = nullptr; // come back when a command stops
+
+    // The HTML menu (form_main_markup.cpp).
+    bool MarkupAllowed() const;
+    void InsertMarkup(const QString& text, int selectionStart, int selectionLength);
+    void Bold1Click();
+    void Italic1Click();
+    void Underlined1Click();
+    void Left1Click();
+    void Center1Click();
+    void Right1Click();
+    void Lucid1Click();
+    void Color1Click();
+    void Undo1Click();
+    QColor lastMarkupColor = Qt::black; // the colour dialog opens on the colour chosen last
 
     std::unique_ptr<DreamEngine> dreams;
     DreamTableModel* model = nullptr;
@@ -153,6 +178,11 @@ private:
     QPlainTextEdit* TextMemo;
     QComboBox* ComboBox1;
     QLineEdit* MaskEdit1;
+
+    // The dialogs, made once after the window's own creation and shown modally on demand.
+    TForm2* Form2 = nullptr;
+    TOptionsForm* OptionsForm = nullptr;
+    TAboutBox* AboutBox = nullptr;
 
     QAction* Exit1;
     QAction* Undo1;

@@ -10,6 +10,9 @@
 #include "gui/dream_grid.h"
 #include "gui/dream_table_model.h"
 #include "gui/error_box.h"
+#include "gui/form_about.h"
+#include "gui/form_lists.h"
+#include "gui/form_options.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -33,6 +36,18 @@ void TForm1::ConnectCommands() {
     command(OOBE1, &TForm1::OOBE1Click);
     command(Previous1, &TForm1::Previous1Click);
     command(Next1, &TForm1::Next1Click);
+    command(Places1, &TForm1::Places1Click);
+    command(Options1, &TForm1::Options1Click);
+    command(About1, &TForm1::About1Click);
+    command(Undo1, &TForm1::Undo1Click);
+    command(Bold1, &TForm1::Bold1Click);
+    command(Italic1, &TForm1::Italic1Click);
+    command(Underlined1, &TForm1::Underlined1Click);
+    command(Left1, &TForm1::Left1Click);
+    command(Center1, &TForm1::Center1Click);
+    command(Right1, &TForm1::Right1Click);
+    command(Color1, &TForm1::Color1Click);
+    command(Lucid1, &TForm1::Lucid1Click);
     sortItem = Date1;
     filterItem = All1;
 }
@@ -180,3 +195,7 @@ void TForm1::Next1Click() {
     // From the bottom row the grid scrolls down by one row.
     Table->MoveFocus(0, currentRow + 1);
 }
+
+void TForm1::Places1Click() { Form2->exec(); }
+void TForm1::Options1Click() { OptionsForm->exec(); }
+void TForm1::About1Click() { AboutBox->exec(); }

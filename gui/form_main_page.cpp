@@ -66,7 +66,11 @@ void TForm1::ShowDreamPage(const QString& text) {
 void TForm1::TextMemoChange() {
     // Every change the editor reports is the user's (ShowDreamSource sets its text unheard), an
     // undo back to the shown text included: the record always holds what the editor shows.
-    pendingCol = TEXT_COLUMN;
-    pendingRow = currentRow;
+    // A cell edit still pending stays pending, to be written when the table's focus moves:
+    // typing the text must not throw it away.
+    if (pendingCol == NO_COLUMN || pendingCol == TEXT_COLUMN) {
+        pendingCol = TEXT_COLUMN;
+        pendingRow = currentRow;
+    }
     dreams->SetCellText(currentRow, TEXT_COLUMN, TextMemo->toPlainText());
 }

@@ -1,0 +1,254 @@
+#include "core/cp1251.h"
+#include "core/dream.h"
+#include "gui/color_dialog.h"
+#include "gui/error_box.h"
+#include "gui/form_main.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+namespace {
+// A text as the data file holds it: only "&", "<" and ">" escaped.
+QByteArray XmlText(QString text) {
+    text.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;")).replace(u'>', QStringLiteral("&gt;"));
+    return ToCp1251(text);
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Two records; record 1's text has two lines.
+void WriteJournal() {
+    QDir().mkpath(QStringLiteral("DB"));
+    QFile file(QStringLiteral("DB/data.xml"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"Windows-1251\"?><Contents>"
+               "<Clocks><clock>night</clock></Clocks><Types><type>dream</type></Types>"
+               "<Places><place>home</place></Places><Positions><position>back</position></Positions>"
+               "<Dreams><Dream><dt>38001</dt><clock>0</clock><subject>One</subject><type>0</type>"
+               "<place>0</place><position>0</position><clarity>1</clarity><duration>1</duration>"
+               "<text>first line\nsecond line</text></Dream>"
+               "<Dream><dt>38002</dt><clock>0</clock><subject>Two</subject><type>0</type>"
+               "<place>0</place><position>0</position><clarity>2</clarity><duration>2</duration>"
+               "<text>Text 2</text></Dream></Dreams></Contents>");
+}
+} // namespace
+
+class TestMarkup : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> folder;
+    QString home;
+    QStringList errors;
+    std::unique_ptr<TForm1> form;
+    QTableView* table = nullptr;
+    QPlainTextEdit* memo = nullptr;
+    QTabBar* tabs = nullptr;
+
+    void Open() {
+        WriteJournal();
+        form = std::make_unique<TForm1>();
+        table = form->findChild<QTableView*>(QStringLiteral("Table"));
+        memo = form->findChild<QPlainTextEdit*>(QStringLiteral("TextMemo"));
+        tabs = form->findChild<QTabBar*>(QStringLiteral("TabControl1"));
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    void Click(int row, int column) {
+        const QRect cell = table->visualRect(table->model()->index(row - 1, column));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+    void Command(const char* name) { form->findChild<QAction*>(QString::fromLatin1(name))->trigger(); }
+
+    void Select(int start, int length) {
+        QTextCursor cursor = memo->textCursor();
+        cursor.setPosition(start);
+        cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+        memo->setTextCursor(cursor);
+    }
+
+    // The editor's selection as (start, length).
+    QPair<int, int> Selection() {
+        const QTextCursor cursor = memo->textCursor();
+        return {cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
+    }
+
+private slots:
+    void initTestCase() { home = QDir::currentPath(); }
+    void init() {
+        folder = std::make_unique<QTemporaryDir>();
+        QDir::setCurrent(folder->path());
+        errors.clear();
+        SetErrorBoxHandler([this](const QString& message) { errors.append(message); });
+    }
+    void cleanup() {
+        form.reset();
+        SetErrorBoxHandler(nullptr);
+        SetColorChooser(nullptr);
+        QDir::setCurrent(home);
+        folder.reset();
+        QCOMPARE(errors, QStringList());
+    }
+
+    void tags_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("selectionStart");
+        QTest::addColumn<int>("selectionLength");
+        QTest::newRow("bold word") << "Bold1" << 0 << 5 << "<b>first</b> line\nsecond line" << 0 << 12;
+        QTest::newRow("italic at the caret") << "Italic1" << 6 << 0 << "first <i></i>line\nsecond line" << 9 << 0;
+        QTest::newRow("underline") << "Underlined1" << 6 << 4 << "first <u>line</u>\nsecond line" << 6 << 11;
+        QTest::newRow("left") << "Left1" << 0 << 5 << "<div align=\"left\">first</div> line\nsecond line" << 0 << 29;
+        QTest::newRow("centre over two lines")
+            << "Center1" << 0 << 22 << "<div align=\"center\">first line\nsecond line</div>" << 0 << 48;
+        QTest::newRow("right") << "Right1" << 22 << 0 << "first line\nsecond line<div align=\"right\"></div>" << 41 << 0;
+        QTest::newRow("lucid") << "Lucid1" << 11 << 6 << "first line\n<lucid>second</lucid> line" << 11 << 21;
+    }
+    void tags() {
+        QFETCH(QString, command);
+        QFETCH(int, start);
+        QFETCH(int, length);
+        QFETCH(QString, text);
+        QFETCH(int, selectionStart);
+        QFETCH(int, selectionLength);
+        Open();
+        Click(1, LOCK_COLUMN);
+        Select(start, length);
+        Command(qPrintable(command));
+        QCOMPARE(memo->toPlainText(), text);
+        QCOMPARE(Selection(), qMakePair(selectionStart, selectionLength));
+        // Stored at once, and nothing left to undo.
+        Command("Undo1");
+        QCOMPARE(memo->toPlainText(), text);
+        form->close();
+        form.reset();
+        QVERIFY(ReadFile(QStringLiteral("DB/data.xml")).contains(XmlText(text)));
+    }
+
+    void boldTwiceNests() {
+        Open();
+        Click(1, LOCK_COLUMN);
+        Select(0, 5);
+        Command("Bold1");
+        Command("Bold1");
+        QCOMPARE(memo->toPlainText(), QStringLiteral("<b><b>first</b></b> line\nsecond line"));
+        QCOMPARE(Selection(), qMakePair(0, 19));
+    }
+
+    void lucidPassageOnThePage() {
+        Open();
+        Click(1, LOCK_COLUMN);
+        Select(0, 5);
+        Command("Lucid1");
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        QVERIFY(ReadFile(QStringLiteral("DB/text.htm"))
+                    .endsWith("<body>\r\n<div class=\"lucid\">first</div> line<BR>second line</body>"));
+    }
+
+    void nothingWithoutAnUnlockedSource() {
+        Open();
+        // No record unlocked: the source of a locked record in the "Edit" tab.
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        Select(0, 5);
+        for (const char* command : {"Bold1", "Lucid1", "Color1", "Undo1"})
+            Command(command);
+        QCOMPARE(memo->toPlainText(), QStringLiteral("first line\nsecond line"));
+        // Unlocked, but the "View" tab shows the page: the editor is hidden.
+        Click(1, LOCK_COLUMN);
+        QTest::keyClicks(memo, QStringLiteral("x"));
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        SetColorChooser([](QColor, QWidget*) { return std::optional<QColor>(Qt::red); });
+        for (const char* command : {"Bold1", "Lucid1", "Color1", "Undo1"})
+            Command(command);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        QCOMPARE(memo->toPlainText(), QStringLiteral("xfirst line\nsecond line"));
+        // Shown again: Undo works on typing.
+        QTest::keyClicks(memo, QStringLiteral("z"));
+        Command("Undo1");
+        QCOMPARE(memo->toPlainText(), QStringLiteral("xfirst line\nsecond line"));
+    }
+
+    void colourCodes() {
+        Open();
+        Click(1, LOCK_COLUMN);
+        QList<QColor> offered;
+        std::optional<QColor> answer;
+        SetColorChooser([&](QColor initial, QWidget*) {
+            offered.append(initial);
+            return answer;
+        });
+        Select(0, 5);
+        Command("Color1"); // cancelled
+        QCOMPARE(memo->toPlainText(), QStringLiteral("first line\nsecond line"));
+        answer = QColor(Qt::red);
+        Command("Color1");
+        QCOMPARE(memo->toPlainText(), QStringLiteral("ff0000 line\nsecond line"));
+        QCOMPARE(Selection(), qMakePair(6, 0));
+        answer = QColor(212, 225, 236);
+        Command("Color1");
+        QCOMPARE(memo->toPlainText(), QStringLiteral("ff0000d4e1ec line\nsecond line"));
+        // The dialog opens on black, then on the colour chosen last.
+        QCOMPARE(offered, QList<QColor>({Qt::black, Qt::black, Qt::red}));
+    }
+
+    void typingKeepsAPendingCellEdit() {
+        Open();
+        Click(1, LOCK_COLUMN);
+        Click(1, 2);
+        QTest::keyClick(table, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(table->indexWidget(table->currentIndex()));
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("Renamed"));
+        memo->setFocus();
+        QTest::keyClicks(memo, QStringLiteral("y"));
+        Click(2, 1); // the focus move writes the subject
+        form->close();
+        form.reset();
+        const QByteArray saved = ReadFile(QStringLiteral("DB/data.xml"));
+        QVERIFY2(saved.contains("<subject>Renamed</subject>"), saved.constData());
+        QVERIFY(saved.contains("<text>yfirst line"));
+    }
+
+    void dialogsOpenFromTheMenu_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("Lists...") << "Places1" << "Edit lists";
+        QTest::newRow("Options...") << "Options1" << QStringLiteral("Опции");
+        QTest::newRow("About") << "About1" << "About";
+    }
+    void dialogsOpenFromTheMenu() {
+        QFETCH(QString, command);
+        QFETCH(QString, caption);
+        Open();
+        QString shown;
+        QTimer::singleShot(0, this, [&] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                shown = dialog->windowTitle();
+                static_cast<QDialog*>(dialog)->reject();
+            }
+        });
+        Command(qPrintable(command));
+        QCOMPARE(shown, caption);
+    }
+};
+
+QTEST_MAIN(TestMarkup)
+#include "test_markup.moc"

@@ -87,7 +87,8 @@ std::string Count(long long value) {
     const std::string digits = std::to_string(value);
     std::string grouped;
     for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && digits[i - 1] != '-' && (digits.size() - i) % 3 == 0) grouped += ',';
+        if (i > 0 && digits[i - 1] != '-' && (digits.size() - i) % 3 == 0)
+            grouped += ',';
         grouped += digits[i];
     }
     return grouped;
@@ -177,7 +178,8 @@ QByteArray GenerateJournal(int count) {
         }
         --leftToday;
         int recordDay = day;
-        if (pick(10) == 0) recordDay -= 1 + int(pick(90));
+        if (pick(10) == 0)
+            recordDay -= 1 + int(pick(90));
         const int minute = pick(8) == 0 ? int(pick(1440)) : minutes[pick(std::size(minutes))];
         const int type = pick(10) < 8 ? 0 : 1 + int(pick(2));
 
@@ -191,7 +193,8 @@ QByteArray GenerateJournal(int count) {
         field("position", QByteArray::number(int(pick(5))));
         field("duration", QByteArray::number(durations[pick(std::size(durations))]));
         field("clarity", QByteArray::number(clarities[pick(std::size(clarities))]));
-        if (pick(5) < 2) field("text", dreamTexts[pick(dreamTexts.size())]);
+        if (pick(5) < 2)
+            field("text", dreamTexts[pick(dreamTexts.size())]);
         out += "\t\t</Dream>\n";
     }
     out += "\t</Dreams>\n</Contents>\n";
@@ -214,7 +217,8 @@ void PlainExchangeSort(std::vector<double>& keys, std::vector<int>& indexes) {
 
 QByteArray ReadFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("Cannot open '%1'").arg(path));
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Cannot open '%1'").arg(path));
     return file.readAll();
 }
 
@@ -241,7 +245,8 @@ double PageFaultCost() {
     constexpr std::size_t SIZE = 64 << 20;
     const auto page = std::size_t(sysconf(_SC_PAGESIZE));
     void* memory = mmap(nullptr, SIZE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED) throw Error(QStringLiteral("Cannot map memory"));
+    if (memory == MAP_FAILED)
+        throw Error(QStringLiteral("Cannot map memory"));
     const Timer timer;
     for (std::size_t offset = 0; offset < SIZE; offset += page)
         static_cast<volatile char*>(memory)[offset] = 1;
@@ -408,7 +413,8 @@ void MeasureCells(DreamEngine& engine, SizeResult& result) {
     };
     result.firstRowCell = perCell(1);
     result.lastRowCell = perCell(rows);
-    if (sink == 0) throw Error(QStringLiteral("The cells read empty"));
+    if (sink == 0)
+        throw Error(QStringLiteral("The cells read empty"));
 }
 
 SizeResult MeasureSize(int records, std::vector<SortRow>& sortRows) {
@@ -416,7 +422,8 @@ SizeResult MeasureSize(int records, std::vector<SortRow>& sortRows) {
     result.records = records;
     std::fprintf(stderr, "journal of %s records...\n", Count(records).c_str());
     QTemporaryDir folder;
-    if (!folder.isValid()) throw Error(QStringLiteral("Cannot create a temporary folder"));
+    if (!folder.isValid())
+        throw Error(QStringLiteral("Cannot create a temporary folder"));
     QDir::setCurrent(folder.path());
     const QString path = folder.filePath(QStringLiteral("data.xml"));
     {
@@ -488,7 +495,8 @@ void PrintSortTable(const std::vector<SortRow>& rows, bool small) {
                 small ? "exchange" : "stable_sort", "ratio", "order only",
                 small ? "  same order" : "");
     for (const SortRow& row : rows) {
-        if ((row.records <= EXCHANGE_SORT_LIMIT) != small) continue;
+        if ((row.records <= EXCHANGE_SORT_LIMIT) != small)
+            continue;
         const double ratio = small ? row.baseline / row.arrange : row.arrange / row.baseline;
         std::printf("%10s  %-8s  %11s  %12s  %8s  %11s%s\n", Count(row.records).c_str(),
                     KEY_NAMES[row.sortKey], Time(row.arrange).c_str(), Time(row.baseline).c_str(),
@@ -588,7 +596,8 @@ int main(int argc, char* argv[]) {
             return FreshLoad(arguments[2], arguments[3]);
         int largest = SIZES.back();
         bool ok = arguments.size() <= 2;
-        if (arguments.size() == 2) largest = arguments[1].toInt(&ok);
+        if (arguments.size() == 2)
+            largest = arguments[1].toInt(&ok);
         if (!ok || largest < SIZES.front()) {
             std::fprintf(stderr, "usage: bench_store [largest journal size, at least %d]\n",
                          SIZES.front());
@@ -603,7 +612,8 @@ int main(int argc, char* argv[]) {
         std::vector<SizeResult> results;
         std::vector<SortRow> sortRows;
         for (const int records : SIZES)
-            if (records <= largest) results.push_back(MeasureSize(records, sortRows));
+            if (records <= largest)
+                results.push_back(MeasureSize(records, sortRows));
         PrintReport(results, sortRows, pageFault);
         std::printf("\ntotal run time %s\n", Time(total.Elapsed()).c_str());
     } catch (const Error& error) {

@@ -23,11 +23,14 @@ void WriteJournal(const QString& folder, int records) {
                      "</Positions><Dreams>\n";
     xml.reserve(qsizetype(records) * 260);
     for (int i = 0; i < records; ++i)
-        xml += "<Dream><dt>" + QByteArray::number(30000 + i / 3) + "." + QByteArray::number(i % 3 * 25) +
-               "</dt><clock>" + QByteArray::number(i % 2) + "</clock><subject>" +
-               ToCp1251(QStringLiteral("Сон номер %1, долгий и ясный").arg(i)) + "</subject><type>" +
-               QByteArray::number(i % 7 == 0 ? 1 : 0) + "</type><place>0</place><position>0</position>"
-               "<clarity>" + QByteArray::number(i % 5) + "</clarity><duration>" + QByteArray::number(i % 4 * 15) +
+        xml += "<Dream><dt>" + QByteArray::number(30000 + i / 3) + "." +
+               QByteArray::number(i % 3 * 25) + "</dt><clock>" + QByteArray::number(i % 2) +
+               "</clock><subject>" +
+               ToCp1251(QStringLiteral("Сон номер %1, долгий и ясный").arg(i)) +
+               "</subject><type>" + QByteArray::number(i % 7 == 0 ? 1 : 0) +
+               "</type><place>0</place><position>0</position>"
+               "<clarity>" +
+               QByteArray::number(i % 5) + "</clarity><duration>" + QByteArray::number(i % 4 * 15) +
                "</duration></Dream>\n";
     xml += "</Dreams></Contents>";
     QFile file(folder + QStringLiteral("/data.xml"));
@@ -41,7 +44,8 @@ double PaintTime(QTableView* table) {
     for (int run = 0; run < 20; ++run) {
         const auto start = std::chrono::steady_clock::now();
         table->viewport()->repaint();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        best = std::min(
+            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     return best;
 }
@@ -84,7 +88,8 @@ int main(int argc, char* argv[]) {
     const int large = argc > 1 ? std::atoi(argv[1]) : 1000000;
     const Screens small = Measure(1000);
     const Screens big = Measure(large);
-    std::printf("Painting one screen of the table (%d rows), best of 20 repaints\n", big.rowsOnScreen);
+    std::printf("Painting one screen of the table (%d rows), best of 20 repaints\n",
+                big.rowsOnScreen);
     std::printf("%-8s %14s %14s %8s\n", "where", "1,000 records", "large", "ratio");
     const auto row = [&](const char* where, double a, double b) {
         std::printf("%-8s %11.3f ms %11.3f ms %7.2fx\n", where, a * 1e3, b * 1e3, b / a);

@@ -29,9 +29,12 @@ template <class Text> Error NotAFloat(Text text) {
 }
 
 int HexDigit(char16_t u) {
-    if (u >= '0' && u <= '9') return u - '0';
-    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
     return -1;
 }
 template <class Text> std::int32_t ParseInt(Text text) {
@@ -51,16 +54,19 @@ template <class Text> std::int32_t ParseInt(Text text) {
         hex = true;
         i += 2;
     }
-    if (i == n) throw NotAnInteger(text);
+    if (i == n)
+        throw NotAnInteger(text);
     // Decimal values must fit a signed 32-bit number; hexadecimal ones may use all 32 bits
     // (so "$FFFFFFFF" is -1), as colour values are written that way.
     const std::uint64_t limit = hex ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
     std::uint64_t value = 0;
     for (; i < n; ++i) {
         const int digit = HexDigit(CodeAt(text, i));
-        if (digit < 0 || (!hex && digit > 9)) throw NotAnInteger(text);
+        if (digit < 0 || (!hex && digit > 9))
+            throw NotAnInteger(text);
         value = value * (hex ? 16 : 10) + std::uint64_t(digit);
-        if (value > limit) throw NotAnInteger(text);
+        if (value > limit)
+            throw NotAnInteger(text);
     }
     const auto bits = std::uint32_t(value);
     return std::int32_t(negative ? 0u - bits : bits);
@@ -73,7 +79,8 @@ template <class Text> double ParseFloat(Text text) {
     while (end > begin && CodeAt(text, end - 1) == u' ')
         --end;
     char buffer[64];
-    if (end - begin >= sizeof buffer || begin == end) throw NotAFloat(text);
+    if (end - begin >= sizeof buffer || begin == end)
+        throw NotAFloat(text);
     std::size_t length = 0;
     std::size_t i = begin;
     if (CodeAt(text, i) == u'+' && i + 1 < end && CodeAt(text, i + 1) != u'-')
@@ -120,7 +127,8 @@ QString FloatToStr(double value, QChar decimalSeparator) {
         if (digits.find('.') != std::string_view::npos) {
             while (digits.back() == '0')
                 digits.remove_suffix(1);
-            if (digits.back() == '.') digits.remove_suffix(1);
+            if (digits.back() == '.')
+                digits.remove_suffix(1);
         }
     }
     QString text = QString::fromLatin1(digits.data(), qsizetype(digits.size()));

@@ -101,7 +101,9 @@ void DecodeDateTime(double dt, QDate& date, QTime& time) {
     time = QTime::fromMSecsSinceStartOfDay(int(ms));
 }
 
-double Today() { return EncodeDateTime(QDate::currentDate(), QTime(0, 0)); }
+double Today() {
+    return EncodeDateTime(QDate::currentDate(), QTime(0, 0));
+}
 
 QString DateTimeToStr(double dt, const Regional& regional) {
     QDate date;

@@ -138,7 +138,9 @@ void DreamEngine::CreateDefaultFile() {
     }
 }
 
-int DreamEngine::GetCount() const { return arrange->GetCount(); }
+int DreamEngine::GetCount() const {
+    return arrange->GetCount();
+}
 
 TXMLDreamType DreamEngine::GetDream(int viewIndex) {
     return contents.GetDreams().GetItem(arrange->GetRecord(viewIndex));
@@ -232,20 +234,46 @@ void DreamEngine::DeleteDream(int viewIndex) {
     arrange->Arrange();
 }
 
-void DreamEngine::Save() { document->Save(); }
+void DreamEngine::Save() {
+    document->Save();
+}
 
-QStringList DreamEngine::GetClocks() const { return Names(contents.GetClocks()); }
-QStringList DreamEngine::GetTypes() const { return Names(contents.GetTypes()); }
-QStringList DreamEngine::GetPlaces() const { return Names(contents.GetPlaces()); }
-QStringList DreamEngine::GetPositions() const { return Names(contents.GetPositions()); }
-QString DreamEngine::GetClockName(int i) const { return contents.GetClocks().GetItem(i); }
-QString DreamEngine::GetTypeName(int i) const { return contents.GetTypes().GetItem(i); }
-QString DreamEngine::GetPlaceName(int i) const { return contents.GetPlaces().GetItem(i); }
-QString DreamEngine::GetPositionName(int i) const { return contents.GetPositions().GetItem(i); }
-int DreamEngine::GetPlaceCount() const { return contents.GetPlaces().GetCount(); }
-int DreamEngine::GetPositionCount() const { return contents.GetPositions().GetCount(); }
-void DreamEngine::AddPlace(const QString& text) { contents.GetPlaces().Add(text); }
-void DreamEngine::AddPosition(const QString& text) { contents.GetPositions().Add(text); }
+QStringList DreamEngine::GetClocks() const {
+    return Names(contents.GetClocks());
+}
+QStringList DreamEngine::GetTypes() const {
+    return Names(contents.GetTypes());
+}
+QStringList DreamEngine::GetPlaces() const {
+    return Names(contents.GetPlaces());
+}
+QStringList DreamEngine::GetPositions() const {
+    return Names(contents.GetPositions());
+}
+QString DreamEngine::GetClockName(int i) const {
+    return contents.GetClocks().GetItem(i);
+}
+QString DreamEngine::GetTypeName(int i) const {
+    return contents.GetTypes().GetItem(i);
+}
+QString DreamEngine::GetPlaceName(int i) const {
+    return contents.GetPlaces().GetItem(i);
+}
+QString DreamEngine::GetPositionName(int i) const {
+    return contents.GetPositions().GetItem(i);
+}
+int DreamEngine::GetPlaceCount() const {
+    return contents.GetPlaces().GetCount();
+}
+int DreamEngine::GetPositionCount() const {
+    return contents.GetPositions().GetCount();
+}
+void DreamEngine::AddPlace(const QString& text) {
+    contents.GetPlaces().Add(text);
+}
+void DreamEngine::AddPosition(const QString& text) {
+    contents.GetPositions().Add(text);
+}
 
 void DreamEngine::DeletePlace(int i) {
     TXMLNamesType places = contents.GetPlaces();

@@ -48,7 +48,8 @@ int SelectBit(std::uint64_t bits, int rank) {
     const std::uint64_t notAbove =
         ((std::uint64_t(rank) * BYTE_ONES | BYTE_HIGHS) - upTo) & BYTE_HIGHS;
     const int byte = int(((notAbove >> 7) * BYTE_ONES) >> 56);
-    if (byte > 0) rank -= int((upTo >> (8 * byte - 8)) & 0xff);
+    if (byte > 0)
+        rank -= int((upTo >> (8 * byte - 8)) & 0xff);
     std::uint64_t rest = (bits >> (8 * byte)) & 0xff;
     for (; rank > 0; --rank)
         rest &= rest - 1;
@@ -68,13 +69,15 @@ public:
         wordCount = (size + 63) / 64;
         topStep = int(std::bit_floor(unsigned(wordCount)));
         std::fill_n(words.begin(), wordCount, full ? ~Word(0) : Word(0));
-        if (full && size % 64 != 0) words[wordCount - 1] = (Word(1) << (size % 64)) - 1;
+        if (full && size % 64 != 0)
+            words[wordCount - 1] = (Word(1) << (size % 64)) - 1;
         // Linear build: each node passes its sum on to its parent.
         std::fill_n(tree.begin(), wordCount + 1, 0);
         for (int i = 1; i <= wordCount; ++i) {
             tree[i] += full ? PopCount(words[i - 1]) : 0;
             const int parent = i + (i & -i);
-            if (parent <= wordCount) tree[parent] += tree[i];
+            if (parent <= wordCount)
+                tree[parent] += tree[i];
         }
         // Nodes past the last hold more than any rank, so the descent never enters them.
         std::fill(tree.begin() + wordCount + 1, tree.begin() + 2 * topStep, INT_MAX);
@@ -97,7 +100,8 @@ public:
         int count = 0;
         for (int i = index / 64; i > 0; i &= i - 1)
             count += tree[i];
-        if (index % 64 != 0) count += PopCount(words[index / 64] & ((Word(1) << (index % 64)) - 1));
+        if (index % 64 != 0)
+            count += PopCount(words[index / 64] & ((Word(1) << (index % 64)) - 1));
         return count;
     }
 
@@ -135,12 +139,14 @@ void PlaceByTurning(std::span<const Entry> group, std::span<const int> turns, st
     int tail = 0;
     auto push = [&](int position) {
         ring[tail] = position;
-        if (++tail == m) tail = 0;
+        if (++tail == m)
+            tail = 0;
     };
     auto turn = [&](int count) {
         for (; count > 0; --count) {
             push(ring[head]);
-            if (++head == m) head = 0;
+            if (++head == m)
+                head = 0;
         }
     };
     push(group[0].position);
@@ -164,7 +170,8 @@ void PlaceBySlots(std::span<const Entry> group, std::span<int> turns, IndexSet& 
     int start = 0;
     for (int j = 1; j < m; ++j) {
         start += turns[j];
-        if (start >= j) start -= j;
+        if (start >= j)
+            start -= j;
         turns[j] = start;
         ++start;
     }
@@ -199,7 +206,8 @@ long long CountTurns(std::span<const Entry> group, int smallerCount, std::span<i
 std::vector<int> ExchangeSortOrder(std::span<const double> keys, bool ascending) {
     const int n = int(keys.size());
     std::vector<int> order(keys.size());
-    if (n == 0) return order;
+    if (n == 0)
+        return order;
 
     // Negating keeps -0.0 and 0.0 equal, so they stay one group as the plain sort sees them.
     // The stable sort leaves each group's members in their positions' order.
@@ -214,7 +222,8 @@ std::vector<int> ExchangeSortOrder(std::span<const double> keys, bool ascending)
     // groups are placed, `order` lends its room to the sorted index of each position.
     std::vector<int> groupBegin(keys.size());
     for (int k = 0, begin = 0; k < n; ++k) {
-        if (entries[k].key != entries[begin].key) begin = k;
+        if (entries[k].key != entries[begin].key)
+            begin = k;
         groupBegin[entries[k].position] = begin;
         order[entries[k].position] = k;
     }

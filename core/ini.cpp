@@ -22,9 +22,11 @@ bool IsWhitespace(QChar c) {
 
 // Position of a character in the key order: its Windows-1251 byte, or past every byte.
 int Rank(QChar c) {
-    if (c.unicode() < 0x80) return c.unicode();
+    if (c.unicode() < 0x80)
+        return c.unicode();
     const QStringView one(&c, 1);
-    if (IsCp1251(one)) return static_cast<unsigned char>(ToCp1251(one).at(0));
+    if (IsCp1251(one))
+        return static_cast<unsigned char>(ToCp1251(one).at(0));
     return 0x100 + c.unicode();
 }
 
@@ -110,11 +112,14 @@ void TIni::Load() {
         const QString key = text.sliced(keyStart, i - keyStart);
         // The separator; a key that ends its line has an empty value, and the next line
         // stays a line of its own.
-        if (i < size && text[i] != u'\n') ++i;
+        if (i < size && text[i] != u'\n')
+            ++i;
         qsizetype lineEnd = text.indexOf(u'\n', i);
-        if (lineEnd < 0) lineEnd = size;
+        if (lineEnd < 0)
+            lineEnd = size;
         QString value = text.sliced(i, lineEnd - i);
-        if (value.endsWith(u'\r')) value.chop(1);
+        if (value.endsWith(u'\r'))
+            value.chop(1);
         values[key] = value;
         i = lineEnd;
         skipWhitespace();

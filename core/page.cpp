@@ -26,7 +26,9 @@ namespace {
 // Pieces 3 to 8 of one style rule: name, size, colour and the three flags; a flag is on
 // unless it is exactly "0".
 QString FontRule(ini::TIni& settings, const QString& prefix, const QString& colorCode) {
-    const auto value = [&](const char* name) { return settings.GetValue(prefix + QLatin1String(name)); };
+    const auto value = [&](const char* name) {
+        return settings.GetValue(prefix + QLatin1String(name));
+    };
     QString rule = QStringLiteral("font-family: ") + value("FontName") + QStringLiteral(";\n");
     rule += QStringLiteral("font-size: ") + value("FontSize") + QStringLiteral("pt;\n");
     rule += QStringLiteral("color: #") + colorCode + QStringLiteral(";\n");
@@ -41,11 +43,14 @@ QString FontRule(ini::TIni& settings, const QString& prefix, const QString& colo
 } // namespace
 
 QString DreamPage(ini::TIni& settings, const QString& text) {
-    const QString dreamColor = ColorToHtml(StrToInt(settings.GetValue(QStringLiteral("DreamFontColor"))));
-    const QString lucidColor = ColorToHtml(StrToInt(settings.GetValue(QStringLiteral("LucidFontColor"))));
+    const QString dreamColor =
+        ColorToHtml(StrToInt(settings.GetValue(QStringLiteral("DreamFontColor"))));
+    const QString lucidColor =
+        ColorToHtml(StrToInt(settings.GetValue(QStringLiteral("LucidFontColor"))));
     const QString translated = TranslateDreamText(text);
     return QStringLiteral("<STYLE TYPE=\"text/css\">\nbody {\n") +
-           FontRule(settings, QStringLiteral("Dream"), dreamColor) + QStringLiteral("}\n.lucid {\n") +
+           FontRule(settings, QStringLiteral("Dream"), dreamColor) +
+           QStringLiteral("}\n.lucid {\n") +
            FontRule(settings, QStringLiteral("Lucid"), lucidColor) +
            QStringLiteral("}\n</STYLE>\n<body>\n") + translated + QStringLiteral("</body>");
 }

@@ -5,4 +5,6 @@ Regional Regional::FromLocale(const QLocale& locale) {
                     locale.timeFormat(QLocale::LongFormat), locale.decimalPoint().at(0)};
 }
 
-Regional Regional::System() { return FromLocale(QLocale::system()); }
+Regional Regional::System() {
+    return FromLocale(QLocale::system());
+}

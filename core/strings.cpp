@@ -5,10 +5,21 @@
 QString LoadStr(int id) {
     static const char* const table[] = {
         "Do you really want to delete the record?",
-        "time", "morning", "day", "evening", "night", "?",
-        "dream", "lucid", "OOBE",
+        "time",
+        "morning",
+        "day",
+        "evening",
+        "night",
+        "?",
+        "dream",
+        "lucid",
+        "OOBE",
         "home",
-        "?", "back", "venter", "left side", "right side",
+        "?",
+        "back",
+        "venter",
+        "left side",
+        "right side",
     };
     if (id < 1 || id > int(std::size(table)))
         throw Error(QStringLiteral("No string with id %1").arg(id));

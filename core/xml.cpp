@@ -63,7 +63,9 @@ void SetElementText(pugi::xml_node element, const QString& text) {
     first.set_value(utf8.constData());
 }
 
-Error ListIndexError(int i) { return Error(QStringLiteral("List index out of bounds (%1)").arg(i)); }
+Error ListIndexError(int i) {
+    return Error(QStringLiteral("List index out of bounds (%1)").arg(i));
+}
 
 // The encoding named in the XML declaration at the start of the bytes, or an empty text.
 QString DeclaredEncoding(const QByteArray& bytes) {
@@ -72,7 +74,8 @@ QString DeclaredEncoding(const QByteArray& bytes) {
     const qsizetype end = bytes.indexOf("?>");
     if (end < 0)
         return QString();
-    static const QRegularExpression encoding(QStringLiteral("encoding\\s*=\\s*[\"']([^\"']*)[\"']"));
+    static const QRegularExpression encoding(
+        QStringLiteral("encoding\\s*=\\s*[\"']([^\"']*)[\"']"));
     const auto match = encoding.match(QString::fromLatin1(bytes.left(end)));
     return match.hasMatch() ? match.captured(1) : QString();
 }
@@ -101,7 +104,9 @@ TXMLNodeCollection::TXMLNodeCollection(TXMLDocument* document, pugi::xml_node el
                                        const char* itemTag)
     : document(document), itemTag(itemTag), index(document->IndexOf(element, itemTag)) {}
 
-int TXMLNodeCollection::GetCount() const { return int(index->items.size()); }
+int TXMLNodeCollection::GetCount() const {
+    return int(index->items.size());
+}
 
 pugi::xml_node TXMLNodeCollection::Item(int i) const {
     if (i < 0 || i >= GetCount())
@@ -129,14 +134,28 @@ pugi::xml_node TXMLNodeCollection::InsertItem(int i) {
     return item;
 }
 
-QString TXMLNamesType::GetItem(int i) const { return ElementText(Item(i)); }
-void TXMLNamesType::SetItem(int i, const QString& name) { SetElementText(Item(i), name); }
-void TXMLNamesType::Add(const QString& name) { SetElementText(AddItem(), name); }
-void TXMLNamesType::Insert(int i, const QString& name) { SetElementText(InsertItem(i), name); }
+QString TXMLNamesType::GetItem(int i) const {
+    return ElementText(Item(i));
+}
+void TXMLNamesType::SetItem(int i, const QString& name) {
+    SetElementText(Item(i), name);
+}
+void TXMLNamesType::Add(const QString& name) {
+    SetElementText(AddItem(), name);
+}
+void TXMLNamesType::Insert(int i, const QString& name) {
+    SetElementText(InsertItem(i), name);
+}
 
-TXMLDreamType TXMLDreamsType::GetItem(int i) const { return TXMLDreamType(document, Item(i)); }
-TXMLDreamType TXMLDreamsType::Add() { return TXMLDreamType(document, AddItem()); }
-TXMLDreamType TXMLDreamsType::Insert(int i) { return TXMLDreamType(document, InsertItem(i)); }
+TXMLDreamType TXMLDreamsType::GetItem(int i) const {
+    return TXMLDreamType(document, Item(i));
+}
+TXMLDreamType TXMLDreamsType::Add() {
+    return TXMLDreamType(document, AddItem());
+}
+TXMLDreamType TXMLDreamsType::Insert(int i) {
+    return TXMLDreamType(document, InsertItem(i));
+}
 
 // --- records ---
 
@@ -148,28 +167,58 @@ void TXMLDreamType::SetInteger(const char* name, int value) {
     SetElementText(ChildElement(element, name), IntToStr(value));
 }
 
-double TXMLDreamType::GetDt() const { return StrToFloat(ElementValue(ChildElement(element, "dt"))); }
-int TXMLDreamType::GetClock() const { return GetInteger("clock"); }
-QString TXMLDreamType::GetSubject() const { return ElementText(ChildElement(element, "subject")); }
-int TXMLDreamType::GetType() const { return GetInteger("type"); }
-int TXMLDreamType::GetPlace() const { return GetInteger("place"); }
-int TXMLDreamType::GetPosition() const { return GetInteger("position"); }
-int TXMLDreamType::GetClarity() const { return GetInteger("clarity"); }
-int TXMLDreamType::GetDuration() const { return GetInteger("duration"); }
-QString TXMLDreamType::GetText() const { return ElementText(ChildElement(element, "text")); }
+double TXMLDreamType::GetDt() const {
+    return StrToFloat(ElementValue(ChildElement(element, "dt")));
+}
+int TXMLDreamType::GetClock() const {
+    return GetInteger("clock");
+}
+QString TXMLDreamType::GetSubject() const {
+    return ElementText(ChildElement(element, "subject"));
+}
+int TXMLDreamType::GetType() const {
+    return GetInteger("type");
+}
+int TXMLDreamType::GetPlace() const {
+    return GetInteger("place");
+}
+int TXMLDreamType::GetPosition() const {
+    return GetInteger("position");
+}
+int TXMLDreamType::GetClarity() const {
+    return GetInteger("clarity");
+}
+int TXMLDreamType::GetDuration() const {
+    return GetInteger("duration");
+}
+QString TXMLDreamType::GetText() const {
+    return ElementText(ChildElement(element, "text"));
+}
 
 void TXMLDreamType::SetDt(double value) {
     SetElementText(ChildElement(element, "dt"), FloatToStr(value, document->DecimalSeparator()));
 }
-void TXMLDreamType::SetClock(int value) { SetInteger("clock", value); }
+void TXMLDreamType::SetClock(int value) {
+    SetInteger("clock", value);
+}
 void TXMLDreamType::SetSubject(const QString& value) {
     SetElementText(ChildElement(element, "subject"), value);
 }
-void TXMLDreamType::SetType(int value) { SetInteger("type", value); }
-void TXMLDreamType::SetPlace(int value) { SetInteger("place", value); }
-void TXMLDreamType::SetPosition(int value) { SetInteger("position", value); }
-void TXMLDreamType::SetClarity(int value) { SetInteger("clarity", value); }
-void TXMLDreamType::SetDuration(int value) { SetInteger("duration", value); }
+void TXMLDreamType::SetType(int value) {
+    SetInteger("type", value);
+}
+void TXMLDreamType::SetPlace(int value) {
+    SetInteger("place", value);
+}
+void TXMLDreamType::SetPosition(int value) {
+    SetInteger("position", value);
+}
+void TXMLDreamType::SetClarity(int value) {
+    SetInteger("clarity", value);
+}
+void TXMLDreamType::SetDuration(int value) {
+    SetInteger("duration", value);
+}
 void TXMLDreamType::SetText(const QString& value) {
     SetElementText(ChildElement(element, "text"), value);
 }
@@ -261,7 +310,8 @@ void TXMLDocument::Save() const {
     else if (IsUtf8Name(encoding))
         bytes = std::move(writer.bytes);
     else
-        throw Error(QStringLiteral("Cannot save '%1' in the encoding '%2'").arg(fileName, encoding));
+        throw Error(
+            QStringLiteral("Cannot save '%1' in the encoding '%2'").arg(fileName, encoding));
 
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())

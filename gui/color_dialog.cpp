@@ -18,4 +18,6 @@ std::optional<QColor> ChooseColor(QColor initial, QWidget* parent) {
     return color;
 }
 
-void SetColorChooser(ColorChooser chooser) { Chooser() = std::move(chooser); }
+void SetColorChooser(ColorChooser chooser) {
+    Chooser() = std::move(chooser);
+}

@@ -11,7 +11,8 @@ ConfirmHandler& Handler() {
 } // namespace
 
 bool Confirm(const QString& text) {
-    if (Handler()) return Handler()(text);
+    if (Handler())
+        return Handler()(text);
     QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text,
                     QMessageBox::Ok | QMessageBox::Cancel, QApplication::activeWindow());
     return box.exec() == QMessageBox::Ok;

@@ -49,13 +49,15 @@ public:
         const int column = index.column();
         const int row = DreamTableModel::TableRow(index);
         const std::optional<QString> text = InitialText(column, row);
-        if (!text) return nullptr;
+        if (!text)
+            return nullptr;
         auto* editor = new QLineEdit(*text, parent);
         editor->setFrame(false);
         // Connected after the initial text: opening the editor is no change of the cell.
         connect(editor, &QLineEdit::textChanged, grid,
                 [grid = grid, column, row](const QString& changed) {
-                    if (grid->setEditText) grid->setEditText(column, row, changed);
+                    if (grid->setEditText)
+                        grid->setEditText(column, row, changed);
                 });
         return editor;
     }
@@ -65,16 +67,20 @@ public:
 protected:
     bool eventFilter(QObject* object, QEvent* event) override {
         auto* editor = qobject_cast<QLineEdit*>(object);
-        if (!editor) return false;
+        if (!editor)
+            return false;
         if (event->type() == QEvent::ShortcutOverride) {
             // Escape belongs to the editor, not to a shortcut of the window.
-            if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) return false;
+            if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+                return false;
             event->accept();
             return true;
         }
-        if (event->type() != QEvent::KeyPress) return false; // a focus loss does not close it
+        if (event->type() != QEvent::KeyPress)
+            return false; // a focus loss does not close it
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (!grid->KeyPress(key)) return true;
+        if (!grid->KeyPress(key))
+            return true;
         if (IsEnter(key)) {
             grid->CloseCellEditor();
             return true;
@@ -156,7 +162,8 @@ void DreamGrid::SetEditTextHandlers(EditTextGetter getter, EditTextSetter setter
 }
 
 bool DreamGrid::MoveFocus(int column, int row) {
-    if (selectCell && !selectCell(column, row)) return false;
+    if (selectCell && !selectCell(column, row))
+        return false;
     PlaceFocus(column, row);
     return true;
 }
@@ -164,7 +171,8 @@ bool DreamGrid::MoveFocus(int column, int row) {
 void DreamGrid::PlaceFocus(int column, int row) {
     const QModelIndex index = model()->index(DreamTableModel::ModelRow(row), column);
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-    if (index.isValid()) scrollTo(index);
+    if (index.isValid())
+        scrollTo(index);
 }
 
 int DreamGrid::FocusColumn() const {
@@ -178,7 +186,8 @@ int DreamGrid::FocusRow() const {
 void DreamGrid::SetCellEditing(bool on) {
     cellEditing = on;
     setEditTriggers(on ? CELL_EDIT_TRIGGERS : NoEditTriggers);
-    if (!on) CloseCellEditor();
+    if (!on)
+        CloseCellEditor();
 }
 
 QWidget* DreamGrid::CellEditor() const {
@@ -187,11 +196,13 @@ QWidget* DreamGrid::CellEditor() const {
 
 void DreamGrid::CloseCellEditor() {
     // The editor's text is already the window's pending edit; closing writes nothing.
-    if (QWidget* editor = CellEditor()) closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (QWidget* editor = CellEditor())
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 void DreamGrid::RedrawRow(int row) {
-    if (row < 0) return;
+    if (row < 0)
+        return;
     if (row == 0) {
         horizontalHeader()->viewport()->update();
         return;
@@ -212,7 +223,8 @@ QRect DreamGrid::CellRect(int column, int row) const {
 
 QModelIndex DreamGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
     const QModelIndex target = QTableView::moveCursor(cursorAction, modifiers);
-    if (!target.isValid() || target == currentIndex()) return target;
+    if (!target.isValid() || target == currentIndex())
+        return target;
     if (selectCell && !selectCell(target.column(), DreamTableModel::TableRow(target)))
         return currentIndex();
     return target;
@@ -241,7 +253,8 @@ void DreamGrid::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void DreamGrid::keyPressEvent(QKeyEvent* event) {
-    if (!KeyPress(event->key())) return;
+    if (!KeyPress(event->key()))
+        return;
     if (IsEnter(event->key()) && cellEditing) {
         // Enter closes the text editor when it is open, else opens it.
         if (CellEditor())

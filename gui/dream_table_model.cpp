@@ -15,7 +15,8 @@ int DreamTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant DreamTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || role != Qt::DisplayRole) return QVariant();
+    if (!index.isValid() || role != Qt::DisplayRole)
+        return QVariant();
     try {
         return dreams.GetCellText(TableRow(index), index.column());
     } catch (const Error&) {
@@ -33,7 +34,8 @@ Qt::ItemFlags DreamTableModel::flags(const QModelIndex& index) const {
 }
 
 QVariant DreamTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QVariant();
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QVariant();
     return dreams.GetCellText(0, section);
 }
 

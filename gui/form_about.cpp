@@ -1,5 +1,7 @@
 #include "gui/form_about.h"
 
+#include "gui/design.h"
+
 #include <QDesktopServices>
 #include <QFrame>
 #include <QLabel>
@@ -54,14 +56,8 @@ QLabel* LinkLabel(QWidget* panel, const QString& name, const QString& text, int 
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AboutBox"));
-    setWindowTitle(QStringLiteral("About"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    QFont formFont(QStringLiteral("Century Gothic"));
-    formFont.setPixelSize(11);
-    formFont.setStyleHint(QFont::SansSerif);
-    setFont(formFont);
-    setFixedSize(179, 150);
+    SetUpFixedDialog(this, QStringLiteral("About"), 179, 150,
+                     DesignFont(QStringLiteral("Century Gothic"), 11));
 
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel1"));
@@ -97,7 +93,8 @@ void TAboutBox::SetUrlOpener(UrlOpener opener) {
 
 void TAboutBox::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (event->spontaneous()) return; // restored from minimised, not opened
+    if (event->spontaneous())
+        return; // restored from minimised, not opened
     QRect frame = geometry();
     frame.moveCenter(screen()->availableGeometry().center());
     move(frame.topLeft());
@@ -110,8 +107,10 @@ bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
         auto* label = static_cast<QLabel*>(watched);
         if (mouse->button() == Qt::LeftButton &&
             label->rect().contains(mouse->position().toPoint())) {
-            if (watched == SiteLink) SiteLinkClick();
-            if (watched == MailLink) MailLinkClick();
+            if (watched == SiteLink)
+                SiteLinkClick();
+            if (watched == MailLink)
+                MailLinkClick();
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -1,5 +1,7 @@
 #include "gui/form_lists.h"
 
+#include "gui/design.h"
+
 #include "core/dream.h"
 #include "gui/error_box.h"
 
@@ -20,7 +22,8 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
-        if (index.data().toString().isEmpty()) size.setHeight(0);
+        if (index.data().toString().isEmpty())
+            size.setHeight(0);
         return size;
     }
 };
@@ -70,15 +73,9 @@ int SelectedRow(const QListWidget* list) {
 TForm2::TForm2(DreamEngine& dreams, std::function<void()> repaintTable, QWidget* parent)
     : QDialog(parent), dreams(dreams), repaintTable(std::move(repaintTable)) {
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("Edit lists"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    // "MS Sans Serif" at 8 points; the hint picks the nearest installed font.
-    QFont formFont(QStringLiteral("MS Sans Serif"));
-    formFont.setPixelSize(11);
-    formFont.setStyleHint(QFont::SansSerif);
-    setFont(formFont);
-    setFixedSize(249, 200);
+    // "MS Sans Serif" at 8 points.
+    SetUpFixedDialog(this, QStringLiteral("Edit lists"), 249, 200,
+                     DesignFont(QStringLiteral("MS Sans Serif"), 11));
 
     Label1 = ListLabel(this, QStringLiteral("Label1"), QStringLiteral("Places"), 8);
     Label2 = ListLabel(this, QStringLiteral("Label2"), QStringLiteral("Positions"), 136);
@@ -106,14 +103,17 @@ TForm2::TForm2(DreamEngine& dreams, std::function<void()> repaintTable, QWidget*
 
 void TForm2::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous()) FormShow(); // not when restored from minimised
+    if (!event->spontaneous())
+        FormShow(); // not when restored from minimised
 }
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event) {
     // Entering a list box makes it the one the buttons act on; nothing else changes that.
     if (event->type() == QEvent::FocusIn) {
-        if (watched == PlaceList) PlaceListEnter();
-        if (watched == PositionList) PositionListEnter();
+        if (watched == PlaceList)
+            PlaceListEnter();
+        if (watched == PositionList)
+            PositionListEnter();
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -134,11 +134,13 @@ void TForm2::FillList(QListWidget* list, std::vector<int>& rows, int count,
     rows.clear();
     for (int i = 0; i < count; ++i) {
         const QString text = name(i);
-        if (text.isEmpty()) continue; // a blanked entry
+        if (text.isEmpty())
+            continue; // a blanked entry
         rows.push_back(i);
         list->addItem(text);
     }
-    if (list->count() > 0) list->setCurrentRow(0);
+    if (list->count() > 0)
+        list->setCurrentRow(0);
 }
 
 void TForm2::PlaceListEnter() {
@@ -155,7 +157,8 @@ void TForm2::PositionListEnter() {
 
 void TForm2::Button1Click() {
     const QString text = Edit1->text();
-    if (text.isEmpty()) return;
+    if (text.isEmpty())
+        return;
     Guarded([&] {
         if (ActiveList == POSITION_LIST) {
             dreams.AddPosition(text);
@@ -172,11 +175,13 @@ void TForm2::Button1Click() {
 
 void TForm2::Button2Click() {
     const QString text = Edit1->text();
-    if (text.isEmpty()) return;
+    if (text.isEmpty())
+        return;
     const bool positions = ActiveList == POSITION_LIST;
     QListWidget* list = positions ? PositionList : PlaceList;
     const int row = SelectedRow(list);
-    if (row < 0) return;
+    if (row < 0)
+        return;
     Guarded([&] {
         // The store has no rename: the entry's text is set in the document itself, so every
         // record that uses the entry shows the new name.
@@ -193,7 +198,8 @@ void TForm2::Button3Click() {
     const bool positions = ActiveList == POSITION_LIST;
     QListWidget* list = positions ? PositionList : PlaceList;
     const int row = SelectedRow(list);
-    if (row < 0) return;
+    if (row < 0)
+        return;
     Guarded([&] {
         std::vector<int>& rows = positions ? PositionRows : PlaceRows;
         if (positions)

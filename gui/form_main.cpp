@@ -4,6 +4,7 @@
 #include "core/error.h"
 #include "core/tracing.h"
 #include "gui/colors.h"
+#include "gui/design.h"
 #include "gui/dream_grid.h"
 #include "gui/dream_table_model.h"
 #include "gui/error_box.h"
@@ -71,14 +72,6 @@ void SetColor(QWidget* widget, QPalette::ColorRole role, std::int32_t value) {
     widget->setPalette(palette);
 }
 
-QFont PixelFont(const QString& family, int pixelSize, QFont::StyleHint hint) {
-    // The design's fonts are Windows fonts; the hint picks the nearest installed one.
-    QFont font(family);
-    font.setPixelSize(pixelSize);
-    font.setStyleHint(hint);
-    return font;
-}
-
 } // namespace
 
 TForm1::TForm1() {
@@ -88,7 +81,7 @@ TForm1::TForm1() {
     move(DESIGN_LEFT, DESIGN_TOP);
     resize(DESIGN_WIDTH, DESIGN_HEIGHT);
     setMinimumHeight(MIN_HEIGHT);
-    setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11, QFont::SansSerif));
+    setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11, QFont::SansSerif));
     CreateControls();
     CreateMenu();
     FormCreate();
@@ -97,8 +90,10 @@ TForm1::TForm1() {
 
 void TForm1::CreateDialogs() {
     // After the window's own creation, in this order; they live as long as the window.
-    Form2 = new TForm2(*dreams, [this] { Table->viewport()->update(); }, this);
-    OptionsForm = new TOptionsForm(dreams->GetIni(), [this] { ShowCurrentDream(); }, this);
+    Form2 = new TForm2(
+        *dreams, [this] { Table->viewport()->update(); }, this);
+    OptionsForm = new TOptionsForm(
+        dreams->GetIni(), [this] { ShowCurrentDream(); }, this);
     AboutBox = new TAboutBox(this);
 }
 
@@ -122,7 +117,8 @@ void TForm1::CreateControls() {
         TableDrawCell(painter, column, row, rect);
     });
     Table->SetCellSelector([this](int column, int row) {
-        if (Guarded([&] { TableSelectCell(column, row); })) return true;
+        if (Guarded([&] { TableSelectCell(column, row); }))
+            return true;
         FocusOpenEditor(); // the refused move leaves the cell's editor open, and in use
         return false;
     });
@@ -186,7 +182,7 @@ void TForm1::CreateControls() {
 
     TextMemo = new QPlainTextEdit(pages);
     TextMemo->setObjectName(QStringLiteral("TextMemo"));
-    TextMemo->setFont(PixelFont(QStringLiteral("Courier New"), 13, QFont::TypeWriter));
+    TextMemo->setFont(DesignFont(QStringLiteral("Courier New"), 13, QFont::TypeWriter));
     SetColor(TextMemo, QPalette::Base, TEXT_MEMO_COLOR);
     TextMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     TextMemo->setPlainText(QStringLiteral("Contents of the dream is shown here"));
@@ -425,7 +421,8 @@ int TForm1::ColumnWidth(int column) const {
 void TForm1::SetupTable() {
     model->Reset();
     Table->SetCellEditing(false);
-    if (currentRow != NO_ROW) Table->PlaceFocus(0, currentRow);
+    if (currentRow != NO_ROW)
+        Table->PlaceFocus(0, currentRow);
 }
 
 void TForm1::Exit1Click() {

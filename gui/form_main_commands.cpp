@@ -128,9 +128,11 @@ void TForm1::FilterBy(QAction* item, std::uint8_t kind) {
     ResetRows();
     const int count = dreams->GetCount();
     // Column 0: the selection handler must not take the move for a click on a Lock cell.
-    if (count > 0 && currentRow > count) Table->MoveFocus(0, count);
+    if (count > 0 && currentRow > count)
+        Table->MoveFocus(0, count);
     Table->viewport()->update();
-    if (count > 0 && currentRow == NO_ROW) Table->MoveFocus(0, 1);
+    if (count > 0 && currentRow == NO_ROW)
+        Table->MoveFocus(0, 1);
     if (count == 0) {
         currentRow = NO_ROW;
         ShowDreamPage(QString());
@@ -161,14 +163,17 @@ void TForm1::new1Click() {
     dreams->NewDream();
     ResetRows();
     const bool first = dreams->GetCount() == 1;
-    if (first) Table->MoveFocus(0, 1);
+    if (first)
+        Table->MoveFocus(0, 1);
     Table->viewport()->update();
     // The new record may have taken the current row's place in the order.
-    if (!first) ShowCurrentDream();
+    if (!first)
+        ShowCurrentDream();
 }
 
 void TForm1::Delete1Click() {
-    if (!Confirm(LoadStr(1)) || currentRow == NO_ROW) return;
+    if (!Confirm(LoadStr(1)) || currentRow == NO_ROW)
+        return;
     CommitPendingEdit();
     dreams->DeleteDream(currentRow - 1);
     ResetRows();
@@ -185,17 +190,25 @@ void TForm1::Delete1Click() {
 }
 
 void TForm1::Previous1Click() {
-    if (currentRow == NO_ROW || currentRow == 1) return;
+    if (currentRow == NO_ROW || currentRow == 1)
+        return;
     // The grid keeps its focus cell in sight: from the top row it scrolls up by one row.
     Table->MoveFocus(0, currentRow - 1);
 }
 
 void TForm1::Next1Click() {
-    if (currentRow == NO_ROW || currentRow == dreams->GetCount()) return;
+    if (currentRow == NO_ROW || currentRow == dreams->GetCount())
+        return;
     // From the bottom row the grid scrolls down by one row.
     Table->MoveFocus(0, currentRow + 1);
 }
 
-void TForm1::Places1Click() { Form2->exec(); }
-void TForm1::Options1Click() { OptionsForm->exec(); }
-void TForm1::About1Click() { AboutBox->exec(); }
+void TForm1::Places1Click() {
+    Form2->exec();
+}
+void TForm1::Options1Click() {
+    OptionsForm->exec();
+}
+void TForm1::About1Click() {
+    AboutBox->exec();
+}

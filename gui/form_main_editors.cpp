@@ -113,7 +113,8 @@ QString TForm1::TableGetEditText(int column, int row) {
 
 void TForm1::TableSetEditText(int column, int row, const QString& text) {
     SOMNARA_ASSERT(column <= LOCK_COLUMN, SOURCE);
-    if (column == 0 || column == 2 || column == 6 || column == 7) pendingText = text;
+    if (column == 0 || column == 2 || column == 6 || column == 7)
+        pendingText = text;
     if (ComboBox1->isHidden() && MaskEdit1->isHidden()) {
         pendingCol = column;
         pendingRow = row;
@@ -132,7 +133,8 @@ void TForm1::TableDblClick() {
 
 void TForm1::TableTopLeftChanged() {
     // The list editor does not follow its cell out of sight: a scroll closes it as Enter does.
-    if (!ComboBox1->isHidden()) ComboBox1KeyPress(Qt::Key_Return);
+    if (!ComboBox1->isHidden())
+        ComboBox1KeyPress(Qt::Key_Return);
 }
 
 void TForm1::ShowDateEditor() {
@@ -166,10 +168,12 @@ void TForm1::ShowListEditor(const QStringList& names) {
     int selected = -1;
     // Blanked names are left out, so an entry's list index is kept beside it.
     for (int i = 0; i < names.size(); ++i) {
-        if (names[i].isEmpty()) continue;
+        if (names[i].isEmpty())
+            continue;
         comboIndexes.push_back(i);
         ComboBox1->addItem(names[i]);
-        if (names[i] == shown) selected = ComboBox1->count() - 1;
+        if (names[i] == shown)
+            selected = ComboBox1->count() - 1;
     }
     ComboBox1->setCurrentIndex(selected);
     ComboBox1->show();
@@ -195,7 +199,8 @@ void TForm1::MaskEdit1Change() {
 }
 
 void TForm1::MaskEdit1KeyPress(int key) {
-    if (IsEnter(key) && CommitByFocusMove()) Table->setFocus();
+    if (IsEnter(key) && CommitByFocusMove())
+        Table->setFocus();
 }
 
 void TForm1::ComboBox1Select(int entry) {
@@ -205,7 +210,8 @@ void TForm1::ComboBox1Select(int entry) {
 }
 
 void TForm1::ComboBox1KeyPress(int key) {
-    if (!IsEnter(key) || !CommitByFocusMove()) return;
+    if (!IsEnter(key) || !CommitByFocusMove())
+        return;
     ComboBox1->hide();
     Table->setFocus();
 }
@@ -213,13 +219,15 @@ void TForm1::ComboBox1KeyPress(int key) {
 bool TForm1::CellEditorKeyPress(QObject* editor, QKeyEvent* event) {
     if (editor == MaskEdit1) {
         // Enter leaves the editor; every other key is typed under the mask.
-        if (!IsEnter(event->key())) return false;
+        if (!IsEnter(event->key()))
+            return false;
         Guarded([&] { MaskEdit1KeyPress(event->key()); });
         return true;
     }
     // Every typed character is discarded, so that typing never picks an entry; keys without a
     // character (arrows, F4) work the drop-down as usual.
-    if (event->text().isEmpty()) return false;
+    if (event->text().isEmpty())
+        return false;
     Guarded([&] { ComboBox1KeyPress(event->key()); });
     return true;
 }
@@ -229,7 +237,8 @@ bool TForm1::CommitByFocusMove() {
     // and hides both editors. A commit that fails keeps the focus, and the editor, in place.
     const int column = Table->FocusColumn();
     const int row = Table->FocusRow();
-    if (!Table->MoveFocus(column + 1, row)) return false;
+    if (!Table->MoveFocus(column + 1, row))
+        return false;
     Table->MoveFocus(column, row);
     return true;
 }
@@ -256,7 +265,8 @@ void TForm1::CommitPendingEdit() {
         pendingRow - 1 < dreams->GetCount()) {
         SOMNARA_ASSERT(pendingCol <= TEXT_COLUMN, SOURCE);
         // The Lock column has no value, and the text stores itself as it is typed.
-        if (pendingCol < LOCK_COLUMN) StoreCellText(pendingRow, pendingCol, pendingText);
+        if (pendingCol < LOCK_COLUMN)
+            StoreCellText(pendingRow, pendingCol, pendingText);
     }
     pendingCol = NO_COLUMN;
     pendingRow = NO_ROW;

@@ -36,9 +36,15 @@ void TForm1::WrapSelection(const QString& opening, const QString& closing) {
         InsertMarkup(wrapped, start, int(wrapped.size()));
 }
 
-void TForm1::Bold1Click() { WrapSelection(QStringLiteral("<b>"), QStringLiteral("</b>")); }
-void TForm1::Italic1Click() { WrapSelection(QStringLiteral("<i>"), QStringLiteral("</i>")); }
-void TForm1::Underlined1Click() { WrapSelection(QStringLiteral("<u>"), QStringLiteral("</u>")); }
+void TForm1::Bold1Click() {
+    WrapSelection(QStringLiteral("<b>"), QStringLiteral("</b>"));
+}
+void TForm1::Italic1Click() {
+    WrapSelection(QStringLiteral("<i>"), QStringLiteral("</i>"));
+}
+void TForm1::Underlined1Click() {
+    WrapSelection(QStringLiteral("<u>"), QStringLiteral("</u>"));
+}
 void TForm1::Left1Click() {
     WrapSelection(QStringLiteral("<div align=\"left\">"), QStringLiteral("</div>"));
 }
@@ -48,7 +54,9 @@ void TForm1::Center1Click() {
 void TForm1::Right1Click() {
     WrapSelection(QStringLiteral("<div align=\"right\">"), QStringLiteral("</div>"));
 }
-void TForm1::Lucid1Click() { WrapSelection(QStringLiteral("<lucid>"), QStringLiteral("</lucid>")); }
+void TForm1::Lucid1Click() {
+    WrapSelection(QStringLiteral("<lucid>"), QStringLiteral("</lucid>"));
+}
 
 void TForm1::Color1Click() {
     if (!MarkupAllowed())

@@ -16,7 +16,8 @@ QString TForm1::CurrentText() {
 }
 
 void TForm1::ShowCurrentDream() {
-    if (currentRow == NO_ROW) return;
+    if (currentRow == NO_ROW)
+        return;
     const QString text = CurrentText();
     if (currentRow == unlockedRow)
         ShowDreamSource(text);
@@ -25,7 +26,8 @@ void TForm1::ShowCurrentDream() {
 }
 
 void TForm1::TabControl1Change() {
-    if (currentRow == NO_ROW) return;
+    if (currentRow == NO_ROW)
+        return;
     // The editor's read-only state stays: "Edit" on a locked record shows its source read-only.
     if (TabControl1->currentIndex() != 0)
         ShowDreamSource(CurrentText());
@@ -55,7 +57,8 @@ void TForm1::ShowDreamPage(const QString& text) {
 
     QFile file(fileName);
     QString page;
-    if (file.open(QIODevice::ReadOnly)) page = FromCp1251(file.readAll());
+    if (file.open(QIODevice::ReadOnly))
+        page = FromCp1251(file.readAll());
     // Pictures and relative links of the page are found in the data folder.
     DreamBrowser->setSearchPaths({folder});
     DreamBrowser->setHtml(page);

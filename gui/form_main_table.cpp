@@ -108,14 +108,16 @@ void TForm1::ApplyRowMode(int column) {
 }
 
 void TForm1::TableSelectCell(int column, int row) {
-    if (row == 0) return; // the header of an empty view
+    if (row == 0)
+        return; // the header of an empty view
     CommitPendingEdit();
     const int a = unlockedRow;
     const int b = currentRow;
     currentRow = row;
     if (column == LOCK_COLUMN) {
         unlockedRow = row == a ? NO_ROW : row;
-        if (b != a) RedrawRow(a);
+        if (b != a)
+            RedrawRow(a);
         RedrawRow(b);
         RedrawRow(row);
     } else if (row != b) {

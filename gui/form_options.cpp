@@ -1,5 +1,7 @@
 #include "gui/form_options.h"
 
+#include "gui/design.h"
+
 #include "core/convert.h"
 #include "core/error.h"
 #include "core/ini.h"
@@ -101,7 +103,8 @@ void TUpDown::BuddyChanged(const QString& text) {
     // A text that is no number leaves the position where it was.
     bool ok = false;
     const int value = text.toInt(&ok);
-    if (ok) position = std::clamp(value, MIN_POSITION, MAX_POSITION);
+    if (ok)
+        position = std::clamp(value, MIN_POSITION, MAX_POSITION);
 }
 
 TOptionsForm::TOptionsForm(ini::TIni& settings, std::function<void()> showCurrentDream,
@@ -109,7 +112,6 @@ TOptionsForm::TOptionsForm(ini::TIni& settings, std::function<void()> showCurren
     : QDialog(parent), settings(settings), showCurrentDream(std::move(showCurrentDream)) {
     FormCreate();
 }
-
 
 void TOptionsForm::FormCreate() {
     // The pictures live in the gui library's resources; a static library's resources are
@@ -121,15 +123,9 @@ void TOptionsForm::FormCreate() {
     Q_UNUSED(resourcesReady);
 
     setObjectName(QStringLiteral("OptionsForm"));
-    setWindowTitle(QStringLiteral("Опции"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    // "MS Sans Serif" at 8 points; the hint picks the nearest installed font.
-    QFont formFont(QStringLiteral("MS Sans Serif"));
-    formFont.setPixelSize(11);
-    formFont.setStyleHint(QFont::SansSerif);
-    setFont(formFont);
-    setFixedSize(386, 224);
+    // "MS Sans Serif" at 8 points.
+    SetUpFixedDialog(this, QStringLiteral("Опции"), 386, 224,
+                     DesignFont(QStringLiteral("MS Sans Serif"), 11));
 
     dream.keyPrefix = QStringLiteral("DreamFont");
     dream.sample = new QLabel(this);
@@ -233,7 +229,8 @@ void TOptionsForm::FillFontNames() {
 
 void TOptionsForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (event->spontaneous()) return; // restored from minimised, not opened
+    if (event->spontaneous())
+        return; // restored from minimised, not opened
     QRect frame = geometry();
     frame.moveCenter(screen()->availableGeometry().center());
     move(frame.topLeft());
@@ -325,5 +322,6 @@ void TOptionsForm::ApplyButtonClick() {
 }
 
 void TOptionsForm::OkButtonClick() {
-    if (Guarded([this] { StoreSettings(); })) accept();
+    if (Guarded([this] { StoreSettings(); }))
+        accept();
 }

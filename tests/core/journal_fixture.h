@@ -29,10 +29,11 @@ inline void WriteJournal(const QString& folder, const QList<FixtureDream>& dream
         "<Places><place>home</place><place>work</place></Places>\n"
         "<Positions><position>?</position><position>back</position></Positions>\n<Dreams>\n");
     for (const FixtureDream& d : dreams)
-        xml += QStringLiteral("<Dream><dt>%1</dt><clock>1</clock><subject>%2</subject><type>%3</type>"
-                              "<place>%4</place><position>1</position><duration>%5</duration>"
-                              "<clarity>%6</clarity></Dream>\n")
-                   .arg(d.dt, d.subject.toHtmlEscaped(), d.type, d.place, d.duration, d.clarity);
+        xml +=
+            QStringLiteral("<Dream><dt>%1</dt><clock>1</clock><subject>%2</subject><type>%3</type>"
+                           "<place>%4</place><position>1</position><duration>%5</duration>"
+                           "<clarity>%6</clarity></Dream>\n")
+                .arg(d.dt, d.subject.toHtmlEscaped(), d.type, d.place, d.duration, d.clarity);
     xml += QStringLiteral("</Dreams>\n</Contents>");
     QDir().mkpath(folder);
     QFile file(folder + QStringLiteral("/data.xml"));

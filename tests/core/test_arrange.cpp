@@ -9,7 +9,8 @@
 
 namespace {
 // The order that the plain exchange sort gives, as the reference.
-std::vector<int> ExchangeSorted(std::vector<int> view, const std::vector<double>& keyOf, bool ascending) {
+std::vector<int> ExchangeSorted(std::vector<int> view, const std::vector<double>& keyOf,
+                                bool ascending) {
     for (std::size_t i = 0; i + 1 < view.size(); ++i)
         for (std::size_t j = i + 1; j < view.size(); ++j) {
             const double a = keyOf[std::size_t(view[i])], b = keyOf[std::size_t(view[j])];
@@ -56,25 +57,31 @@ private slots:
         QTest::addColumn<int>("filter");
         QTest::addColumn<QList<int>>("view");
         QTest::newRow("empty store") << QList<FixtureDream>{} << 0 << true << 255 << QList<int>{};
-        QTest::newRow("dates 5 3 4") << QList<FixtureDream>{{.dt = "5"}, {.dt = "3"}, {.dt = "4"}} << 0 << true
-                                     << 255 << QList<int>{1, 2, 0};
+        QTest::newRow("dates 5 3 4") << QList<FixtureDream>{{.dt = "5"}, {.dt = "3"}, {.dt = "4"}}
+                                     << 0 << true << 255 << QList<int>{1, 2, 0};
         QTest::newRow("equal clarity turns over")
-            << QList<FixtureDream>{{.clarity = "2"}, {.clarity = "2"}, {.clarity = "1"}} << 1 << true << 255
-            << QList<int>{2, 1, 0};
+            << QList<FixtureDream>{{.clarity = "2"}, {.clarity = "2"}, {.clarity = "1"}} << 1
+            << true << 255 << QList<int>{2, 1, 0};
         QTest::newRow("descending clarity")
-            << QList<FixtureDream>{{.clarity = "1"}, {.clarity = "1"}, {.clarity = "2"}} << 1 << false << 255
-            << QList<int>{2, 1, 0};
-        QTest::newRow("days 7 7 6") << QList<FixtureDream>{{.dt = "7"}, {.dt = "7"}, {.dt = "6"}} << 0 << true
-                                    << 255 << QList<int>{2, 1, 0};
-        QTest::newRow("duration") << QList<FixtureDream>{{.duration = "30"}, {.duration = "-5"}, {.duration = "10"}}
+            << QList<FixtureDream>{{.clarity = "1"}, {.clarity = "1"}, {.clarity = "2"}} << 1
+            << false << 255 << QList<int>{2, 1, 0};
+        QTest::newRow("days 7 7 6") << QList<FixtureDream>{{.dt = "7"}, {.dt = "7"}, {.dt = "6"}}
+                                    << 0 << true << 255 << QList<int>{2, 1, 0};
+        QTest::newRow("duration") << QList<FixtureDream>{{.duration = "30"},
+                                                         {.duration = "-5"},
+                                                         {.duration = "10"}}
                                   << 2 << true << 255 << QList<int>{1, 2, 0};
         QTest::newRow("filter 0 over types 0 2 0 1")
-            << QList<FixtureDream>{{.dt = "9", .type = "0"}, {.type = "2"}, {.dt = "1", .type = "0"}, {.type = "1"}}
+            << QList<FixtureDream>{{.dt = "9", .type = "0"},
+                                   {.type = "2"},
+                                   {.dt = "1", .type = "0"},
+                                   {.type = "1"}}
             << 0 << true << 0 << QList<int>{2, 0};
         QTest::newRow("filter 1 with no lucid dream")
             << QList<FixtureDream>{{.type = "0"}, {.type = "2"}} << 0 << true << 1 << QList<int>{};
         QTest::newRow("negative type is a signed filter")
-            << QList<FixtureDream>{{.type = "-2"}, {.type = "254"}} << 0 << true << 254 << QList<int>{0};
+            << QList<FixtureDream>{{.type = "-2"}, {.type = "254"}} << 0 << true << 254
+            << QList<int>{0};
     }
     void arrangements() {
         QFETCH(QList<FixtureDream>, journal);
@@ -152,8 +159,11 @@ private slots:
                         for (int i = 0; i < n; ++i)
                             if (filter == 255 || type[std::size_t(i)] == filter)
                                 filtered.push_back(i);
-                        const auto expected =
-                            ExchangeSorted(filtered, key == 0 ? dt : key == 1 ? clarity : duration, ascending);
+                        const auto expected = ExchangeSorted(filtered,
+                                                             key == 0   ? dt
+                                                             : key == 1 ? clarity
+                                                                        : duration,
+                                                             ascending);
                         const QList<int> view = View(*dreams);
                         QCOMPARE(std::vector<int>(view.begin(), view.end()), expected);
                     }

@@ -63,7 +63,8 @@ private slots:
                 StrToInt(text);
                 QFAIL("no error");
             } catch (const Error& e) {
-                QCOMPARE(e.Message(), QStringLiteral("'%1' is not a valid integer value").arg(text));
+                QCOMPARE(e.Message(),
+                         QStringLiteral("'%1' is not a valid integer value").arg(text));
             }
         }
     }
@@ -135,11 +136,14 @@ private slots:
         QTest::addColumn<double>("dt");
         QTest::newRow("day first, two-digit year") << "13.12.04 10:30" << false << 38334.4375;
         QTest::newRow("date alone") << "13.12.04" << false << 38334.0;
-        QTest::newRow("single digits") << "1.2.04 9:05" << false << EncodeDateTime(QDate(2004, 2, 1), QTime(9, 5));
-        QTest::newRow("four-digit year") << "13.12.1980" << false << EncodeDateTime(QDate(1980, 12, 13), QTime());
+        QTest::newRow("single digits")
+            << "1.2.04 9:05" << false << EncodeDateTime(QDate(2004, 2, 1), QTime(9, 5));
+        QTest::newRow("four-digit year")
+            << "13.12.1980" << false << EncodeDateTime(QDate(1980, 12, 13), QTime());
         QTest::newRow("month first") << "12/13/2004 10:30" << true << 38334.4375;
         QTest::newRow("PM") << "12/13/2004 10:30 PM" << true << 38334.0 + 22.5 / 24;
-        QTest::newRow("seconds") << "13.12.04 10:30:15" << false << 38334.0 + (10 * 3600 + 30 * 60 + 15) / 86400.0;
+        QTest::newRow("seconds") << "13.12.04 10:30:15" << false
+                                 << 38334.0 + (10 * 3600 + 30 * 60 + 15) / 86400.0;
     }
     void dateTimeReading() {
         QFETCH(QString, text);
@@ -163,8 +167,10 @@ private slots:
         const auto read = [](int twoDigits) {
             QDate date;
             QTime time;
-            DecodeDateTime(StrToDateTime(QStringLiteral("1.1.%1").arg(twoDigits, 2, 10, QChar(u'0')), German()),
-                           date, time);
+            DecodeDateTime(
+                StrToDateTime(QStringLiteral("1.1.%1").arg(twoDigits, 2, 10, QChar(u'0')),
+                              German()),
+                date, time);
             return date.year();
         };
         QCOMPARE(read(year % 100), year);

@@ -10,9 +10,11 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("ascii") << "dream <b>" << QByteArray("dream <b>");
-        QTest::newRow("cyrillic") << QStringLiteral("Сон Ёж") << QByteArray("\xD1\xEE\xED \xA8\xE6");
+        QTest::newRow("cyrillic") << QStringLiteral("Сон Ёж")
+                                  << QByteArray("\xD1\xEE\xED \xA8\xE6");
         QTest::newRow("euro is in the code page") << QStringLiteral("€") << QByteArray("\x88");
-        QTest::newRow("check mark as reference") << QStringLiteral("a✓b") << QByteArray("a&#10003;b");
+        QTest::newRow("check mark as reference")
+            << QStringLiteral("a✓b") << QByteArray("a&#10003;b");
         QTest::newRow("outside the BMP as one reference")
             << QString::fromUcs4(U"\U0001F319") << QByteArray("&#127769;");
     }

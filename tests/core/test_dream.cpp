@@ -22,35 +22,34 @@ QString MessageOf(const std::function<void()>& action) {
     return QString();
 }
 
-const char* const DEFAULT_FILE =
-    "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\r\n"
-    "<Contents>\r\n"
-    "\t<Clocks>\r\n"
-    "\t\t<clock>time</clock>\r\n"
-    "\t\t<clock>morning</clock>\r\n"
-    "\t\t<clock>day</clock>\r\n"
-    "\t\t<clock>evening</clock>\r\n"
-    "\t\t<clock>night</clock>\r\n"
-    "        <clock>?</clock>\r\n"
-    "\t</Clocks>\r\n"
-    "\t<Types>\r\n"
-    "\t\t<type>dream</type>\r\n"
-    "\t\t<type>lucid</type>\r\n"
-    "\t\t<type>OOBE</type>\r\n"
-    "\t</Types>\r\n"
-    "\t<Places>\r\n"
-    "\t\t<place>home</place>\r\n"
-    "\t</Places>\r\n"
-    "\t<Positions>\r\n"
-    "\t\t<position>?</position>\r\n"
-    "\t\t<position>back</position>\r\n"
-    "\t\t<position>venter</position>\r\n"
-    "\t\t<position>left side</position>\r\n"
-    "\t\t<position>right side</position>\r\n"
-    "\t</Positions>\r\n"
-    "\t<Dreams>\r\n"
-    "\t</Dreams>\r\n"
-    "</Contents>";
+const char* const DEFAULT_FILE = "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\r\n"
+                                 "<Contents>\r\n"
+                                 "\t<Clocks>\r\n"
+                                 "\t\t<clock>time</clock>\r\n"
+                                 "\t\t<clock>morning</clock>\r\n"
+                                 "\t\t<clock>day</clock>\r\n"
+                                 "\t\t<clock>evening</clock>\r\n"
+                                 "\t\t<clock>night</clock>\r\n"
+                                 "        <clock>?</clock>\r\n"
+                                 "\t</Clocks>\r\n"
+                                 "\t<Types>\r\n"
+                                 "\t\t<type>dream</type>\r\n"
+                                 "\t\t<type>lucid</type>\r\n"
+                                 "\t\t<type>OOBE</type>\r\n"
+                                 "\t</Types>\r\n"
+                                 "\t<Places>\r\n"
+                                 "\t\t<place>home</place>\r\n"
+                                 "\t</Places>\r\n"
+                                 "\t<Positions>\r\n"
+                                 "\t\t<position>?</position>\r\n"
+                                 "\t\t<position>back</position>\r\n"
+                                 "\t\t<position>venter</position>\r\n"
+                                 "\t\t<position>left side</position>\r\n"
+                                 "\t\t<position>right side</position>\r\n"
+                                 "\t</Positions>\r\n"
+                                 "\t<Dreams>\r\n"
+                                 "\t</Dreams>\r\n"
+                                 "</Contents>";
 } // namespace
 
 class TestDream : public QObject {
@@ -60,7 +59,9 @@ class TestDream : public QObject {
     QString home;
     QString db;
 
-    std::unique_ptr<DreamEngine> Open() { return std::make_unique<DreamEngine>(false, TestRegional()); }
+    std::unique_ptr<DreamEngine> Open() {
+        return std::make_unique<DreamEngine>(false, TestRegional());
+    }
 
 private slots:
     void initTestCase() { home = QDir::currentPath(); }
@@ -82,10 +83,12 @@ private slots:
         QCOMPARE(bytes.count("\r\n") + 1, 28);
         QCOMPARE(dreams->GetCount(), 0);
         QCOMPARE(dreams->GetDataFolder(), db);
-        QCOMPARE(dreams->GetClocks(), QStringList({"time", "morning", "day", "evening", "night", "?"}));
+        QCOMPARE(dreams->GetClocks(),
+                 QStringList({"time", "morning", "day", "evening", "night", "?"}));
         QCOMPARE(dreams->GetTypes(), QStringList({"dream", "lucid", "OOBE"}));
         QCOMPARE(dreams->GetPlaces(), QStringList({"home"}));
-        QCOMPARE(dreams->GetPositions(), QStringList({"?", "back", "venter", "left side", "right side"}));
+        QCOMPARE(dreams->GetPositions(),
+                 QStringList({"?", "back", "venter", "left side", "right side"}));
         dreams.reset();
         QVERIFY(QFile::exists(db + QStringLiteral("/ini.txt")));
         QVERIFY(!QFile::exists(db + QStringLiteral("/Tracing.txt")));
@@ -97,7 +100,8 @@ private slots:
         QVERIFY(marker.open(QIODevice::WriteOnly));
         marker.close();
         Open();
-        QCOMPARE(QDir(db).entryList(QDir::Files, QDir::Name), QStringList({"data.xml", "ini.txt", "keep"}));
+        QCOMPARE(QDir(db).entryList(QDir::Files, QDir::Name),
+                 QStringList({"data.xml", "ini.txt", "keep"}));
     }
 
     void currentFolderWhenAsked() {
@@ -124,15 +128,18 @@ private slots:
         for (int column = 0; column < NUM_COLUMNS; ++column)
             cells << dreams->GetCellText(1, column);
         const QString today = QLocale(QLocale::German).toString(QDate::currentDate(), u"dd.MM.yy");
-        QCOMPARE(cells, QStringList({today, "?", "S U B J E C T", type, "home", "?", "-1", "0", ""}));
+        QCOMPARE(cells,
+                 QStringList({today, "?", "S U B J E C T", type, "home", "?", "-1", "0", ""}));
 
         dreams->Save();
         const QByteArray saved = ReadAll(db + QStringLiteral("/data.xml"));
-        const QByteArray expected = "<dt>" + QByteArray::number(qint64(Today())) + "</dt>\n\t\t\t<clock>5</clock>\n"
-                                    "\t\t\t<subject>S U B J E C T</subject>\n\t\t\t<type>" +
-                                    QByteArray::number(std::max(0, int(std::int8_t(filter)))) +
-                                    "</type>\n\t\t\t<place>0</place>\n\t\t\t<position>0</position>\n"
-                                    "\t\t\t<duration>0</duration>\n\t\t\t<clarity>-1</clarity>\n\t\t</Dream>";
+        const QByteArray expected =
+            "<dt>" + QByteArray::number(qint64(Today())) +
+            "</dt>\n\t\t\t<clock>5</clock>\n"
+            "\t\t\t<subject>S U B J E C T</subject>\n\t\t\t<type>" +
+            QByteArray::number(std::max(0, int(std::int8_t(filter)))) +
+            "</type>\n\t\t\t<place>0</place>\n\t\t\t<position>0</position>\n"
+            "\t\t\t<duration>0</duration>\n\t\t\t<clarity>-1</clarity>\n\t\t</Dream>";
         QVERIFY2(saved.contains(expected), saved.constData());
         QVERIFY(!saved.contains("<text"));
     }
@@ -143,8 +150,8 @@ private slots:
         QStringList titles;
         for (int column = 0; column < NUM_COLUMNS; ++column)
             titles << dreams->GetCellText(0, column);
-        QCOMPARE(titles, QStringList({"Date", "Clock", "Subject", "Type", "Place", "Position", "Clarity",
-                                      "Duration", "Lock"}));
+        QCOMPARE(titles, QStringList({"Date", "Clock", "Subject", "Type", "Place", "Position",
+                                      "Clarity", "Duration", "Lock"}));
         // Sorted by date: midnight, 00:00:30, 10:30.
         QCOMPARE(dreams->GetCellText(1, 0), QStringLiteral("13.12.04"));
         QCOMPARE(dreams->GetCellText(2, 0), QStringLiteral("13.12.04 00:00"));
@@ -156,15 +163,33 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("error");
-        QTest::newRow("clarity with a letter") << 6 << "12a" << "1" << "'12a' is not a valid integer value";
-        QTest::newRow("clarity after a blank") << 6 << " -3" << "-3" << "";
-        QTest::newRow("clarity in hexadecimal") << 6 << "$10" << "16" << "";
-        QTest::newRow("empty duration") << 7 << "" << "0" << "'' is not a valid integer value";
-        QTest::newRow("date and time") << 0 << "1.2.05 7:15" << "01.02.05 07:15" << "";
-        QTest::newRow("not a date") << 0 << "32.1.05" << "13.12.04" << "'32.1.05' is not a valid date and time";
-        QTest::newRow("subject as typed") << 2 << "  <Сон> & ✓" << "  <Сон> & ✓" << "";
-        QTest::newRow("clock index") << 1 << "4" << "night" << "";
-        QTest::newRow("place index") << 4 << "1" << "work" << "";
+        QTest::newRow("clarity with a letter") << 6 << "12a"
+                                               << "1"
+                                               << "'12a' is not a valid integer value";
+        QTest::newRow("clarity after a blank") << 6 << " -3"
+                                               << "-3"
+                                               << "";
+        QTest::newRow("clarity in hexadecimal") << 6 << "$10"
+                                                << "16"
+                                                << "";
+        QTest::newRow("empty duration") << 7 << ""
+                                        << "0"
+                                        << "'' is not a valid integer value";
+        QTest::newRow("date and time") << 0 << "1.2.05 7:15"
+                                       << "01.02.05 07:15"
+                                       << "";
+        QTest::newRow("not a date") << 0 << "32.1.05"
+                                    << "13.12.04"
+                                    << "'32.1.05' is not a valid date and time";
+        QTest::newRow("subject as typed") << 2 << "  <Сон> & ✓"
+                                          << "  <Сон> & ✓"
+                                          << "";
+        QTest::newRow("clock index") << 1 << "4"
+                                     << "night"
+                                     << "";
+        QTest::newRow("place index") << 4 << "1"
+                                     << "work"
+                                     << "";
     }
     void setCellText() {
         QFETCH(int, column);
@@ -197,7 +222,9 @@ private slots:
     }
 
     void deleteDreamTakesAViewIndex() {
-        WriteJournal(db, {{.dt = "1", .subject = "A"}, {.dt = "2", .subject = "B"}, {.dt = "3", .subject = "C"}});
+        WriteJournal(db, {{.dt = "1", .subject = "A"},
+                          {.dt = "2", .subject = "B"},
+                          {.dt = "3", .subject = "C"}});
         auto dreams = Open();
         dreams->DeleteDream(1);
         QCOMPARE(dreams->GetCount(), 2);
@@ -206,7 +233,8 @@ private slots:
     }
 
     void blankedListEntries() {
-        WriteJournal(db, {{.place = "0", .subject = "at home"}, {.place = "1", .subject = "at work"}});
+        WriteJournal(db,
+                     {{.place = "0", .subject = "at home"}, {.place = "1", .subject = "at work"}});
         auto dreams = Open();
         dreams->DeletePlace(0);
         QCOMPARE(dreams->GetPlaces(), QStringList({"", "work"}));
@@ -235,8 +263,10 @@ private slots:
     void fieldsOfHandMadeFiles() {
         WriteJournal(db, {{.clarity = "", .place = "7"}});
         auto dreams = Open();
-        QCOMPARE(MessageOf([&] { dreams->GetCellText(1, 6); }), QStringLiteral("'' is not a valid integer value"));
-        QCOMPARE(MessageOf([&] { dreams->GetCellText(1, 4); }), QStringLiteral("List index out of bounds (7)"));
+        QCOMPARE(MessageOf([&] { dreams->GetCellText(1, 6); }),
+                 QStringLiteral("'' is not a valid integer value"));
+        QCOMPARE(MessageOf([&] { dreams->GetCellText(1, 4); }),
+                 QStringLiteral("List index out of bounds (7)"));
         QCOMPARE(dreams->GetCellText(1, 2), QStringLiteral("subject"));
     }
 
@@ -275,7 +305,8 @@ private slots:
         file.write(damaged);
         file.close();
         const QString message = MessageOf([&] { Open(); });
-        QVERIFY2(message.contains(db + QStringLiteral("/data.xml")) && message.contains(u"line 2, column"),
+        QVERIFY2(message.contains(db + QStringLiteral("/data.xml")) &&
+                     message.contains(u"line 2, column"),
                  qPrintable(message));
         QCOMPARE(ReadAll(db + QStringLiteral("/data.xml")), damaged);
         QCOMPARE(QDir(db).entryList(QDir::Files), QStringList({"data.xml"}));

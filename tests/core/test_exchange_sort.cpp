@@ -32,7 +32,8 @@ template <typename T> QByteArray Joined(const std::vector<T>& values) {
 bool MatchesPlainSort(const std::vector<double>& keys, bool ascending, QByteArray& message) {
     const std::vector<int> expected = PlainExchangeSort(keys, ascending);
     const std::vector<int> actual = ExchangeSortOrder(keys, ascending);
-    if (actual == expected) return true;
+    if (actual == expected)
+        return true;
     message = (ascending ? "ascending, keys: " : "descending, keys: ") + Joined(keys) +
               "\nexpected: " + Joined(expected) + "\nactual:   " + Joined(actual);
     return false;

@@ -40,7 +40,8 @@ QByteArray DefaultsWith(std::initializer_list<std::pair<QByteArray, QByteArray>>
 
 QByteArray ReadFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return "<missing>";
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
     return file.readAll();
 }
 
@@ -243,7 +244,8 @@ void TestIni::failedSave() {
     QVERIFY(QDir().mkdir(folder));
     auto settings = std::make_unique<ini::TIni>(folder);
     QVERIFY(QDir(folder).removeRecursively());
-    if (folderBecomesFile) WriteFile(folder, "not a folder");
+    if (folderBecomesFile)
+        WriteFile(folder, "not a folder");
 
     try {
         settings->Save();

@@ -47,13 +47,20 @@ private slots:
     void translations_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("page");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("two lines") << "one\ntwo" << "one<BR>two";
-        QTest::newRow("carriage return stays") << "one\r\ntwo" << "one\r<BR>two";
-        QTest::newRow("lucid passage") << "a <lucid>flying</lucid> b" << "a <div class=\"lucid\">flying</div> b";
-        QTest::newRow("unpaired closing tag") << "x</lucid>" << "x</div>";
-        QTest::newRow("capitals and blanks untouched") << "<LUCID>a</Lucid><lucid >" << "<LUCID>a</Lucid><lucid >";
-        QTest::newRow("user's HTML unchanged") << "<font color=red>a & b</font> <i>" << "<font color=red>a & b</font> <i>";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("two lines") << "one\ntwo"
+                                   << "one<BR>two";
+        QTest::newRow("carriage return stays") << "one\r\ntwo"
+                                               << "one\r<BR>two";
+        QTest::newRow("lucid passage") << "a <lucid>flying</lucid> b"
+                                       << "a <div class=\"lucid\">flying</div> b";
+        QTest::newRow("unpaired closing tag") << "x</lucid>"
+                                              << "x</div>";
+        QTest::newRow("capitals and blanks untouched") << "<LUCID>a</Lucid><lucid >"
+                                                       << "<LUCID>a</Lucid><lucid >";
+        QTest::newRow("user's HTML unchanged") << "<font color=red>a & b</font> <i>"
+                                               << "<font color=red>a & b</font> <i>";
     }
     void translations() {
         QFETCH(QString, text);
@@ -75,12 +82,13 @@ private slots:
         settings.SetValue(QStringLiteral("DreamFontItalic"), QString());
         settings.SetValue(QStringLiteral("LucidFontColor"), QStringLiteral("16711680"));
         settings.SetValue(QStringLiteral("LucidFontUnderl"), QStringLiteral("2"));
-        QCOMPARE(DreamPage(settings, QStringLiteral("a\nb")),
-                 QStringLiteral("<STYLE TYPE=\"text/css\">\nbody {\n"
-                                "font-family: Times New Roman;\nfont-size: 11ptpt;\ncolor: #ff0000;\n"
-                                "font-weight: bold;\nfont-style: italic;\n}\n"
-                                ".lucid {\nfont-family: Sylfaen;\nfont-size: 12pt;\ncolor: #0000ff;\n"
-                                "text-decoration: underline;\n}\n</STYLE>\n<body>\na<BR>b</body>"));
+        QCOMPARE(
+            DreamPage(settings, QStringLiteral("a\nb")),
+            QStringLiteral("<STYLE TYPE=\"text/css\">\nbody {\n"
+                           "font-family: Times New Roman;\nfont-size: 11ptpt;\ncolor: #ff0000;\n"
+                           "font-weight: bold;\nfont-style: italic;\n}\n"
+                           ".lucid {\nfont-family: Sylfaen;\nfont-size: 12pt;\ncolor: #0000ff;\n"
+                           "text-decoration: underline;\n}\n</STYLE>\n<body>\na<BR>b</body>"));
     }
 
     void colourThatIsNotANumber() {

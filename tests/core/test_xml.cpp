@@ -47,7 +47,8 @@ private slots:
     void init() { path = dir.filePath(QStringLiteral("data.xml")); }
 
     void missingElementsAreCreatedLast() {
-        auto doc = Load(HEADER + "<Contents><Dreams><Dream><dt>38334</dt></Dream></Dreams></Contents>");
+        auto doc =
+            Load(HEADER + "<Contents><Dreams><Dream><dt>38334</dt></Dream></Dreams></Contents>");
         TXMLContentsType contents = doc->GetContents();
         QCOMPARE(contents.GetPlaces().GetCount(), 0);
         TXMLDreamType dream = contents.GetDreams().GetItem(0);
@@ -100,7 +101,8 @@ private slots:
     void savedInWindows1251WithReferences() {
         // A journal declared in UTF-8 loads, and is written in Windows-1251 once declared so.
         auto doc = Load("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Contents><Places>"
-                        "<place>" + QStringLiteral("Дача ✓").toUtf8() + "</place></Places></Contents>");
+                        "<place>" +
+                        QStringLiteral("Дача ✓").toUtf8() + "</place></Places></Contents>");
         QCOMPARE(doc->GetContents().GetPlaces().GetItem(0), QStringLiteral("Дача ✓"));
         doc->SetEncoding(QStringLiteral("Windows-1251"));
         doc->Save();
@@ -113,12 +115,14 @@ private slots:
 
     void otherEncodingsLoad() {
         const QString name = QStringLiteral("Сон");
-        const QString xml = QStringLiteral("<Contents><Places><place>Сон</place></Places></Contents>");
+        const QString xml =
+            QStringLiteral("<Contents><Places><place>Сон</place></Places></Contents>");
         auto utf16 = Load(QByteArray("\xFF\xFE") +
                           QByteArray(reinterpret_cast<const char*>(xml.utf16()), 2 * xml.size()));
         QCOMPARE(utf16->GetContents().GetPlaces().GetItem(0), name);
-        auto koi8 = Load("<?xml version=\"1.0\" encoding=\"KOI8-R\"?><Contents><Places><place>\xF3\xCF\xCE"
-                         "</place></Places></Contents>");
+        auto koi8 =
+            Load("<?xml version=\"1.0\" encoding=\"KOI8-R\"?><Contents><Places><place>\xF3\xCF\xCE"
+                 "</place></Places></Contents>");
         QCOMPARE(koi8->GetContents().GetPlaces().GetItem(0), name);
     }
 
@@ -128,12 +132,14 @@ private slots:
         QTest::newRow("not well-formed")
             << HEADER + "<Contents>\n\t<Dreams>\n\t</Dream>\n</Contents>"
             << "Cannot load '%1': Start-end tags mismatch at line 4, column 4";
-        QTest::newRow("empty file") << QByteArray()
-                                    << "Cannot load '%1': No document element found at line 1, column 1";
-        QTest::newRow("other root") << HEADER + "<Journal/>"
-                                    << "'%1' is not a dream journal: its root element is <Journal>, not <Contents>";
-        QTest::newRow("unknown encoding") << QByteArray("<?xml version=\"1.0\" encoding=\"x-none\"?><Contents/>")
-                                          << "Cannot load '%1': the encoding 'x-none' is not supported";
+        QTest::newRow("empty file")
+            << QByteArray() << "Cannot load '%1': No document element found at line 1, column 1";
+        QTest::newRow("other root")
+            << HEADER + "<Journal/>"
+            << "'%1' is not a dream journal: its root element is <Journal>, not <Contents>";
+        QTest::newRow("unknown encoding")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"x-none\"?><Contents/>")
+            << "Cannot load '%1': the encoding 'x-none' is not supported";
     }
     void loadErrors() {
         QFETCH(QByteArray, bytes);

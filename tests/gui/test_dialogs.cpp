@@ -2,10 +2,10 @@
 #include "core/dream.h"
 #include "core/ini.h"
 #include "core/page.h"
+#include "gui/color_dialog.h"
 #include "gui/error_box.h"
 #include "gui/form_about.h"
 #include "gui/form_lists.h"
-#include "gui/color_dialog.h"
 #include "gui/form_options.h"
 
 #include <QApplication>
@@ -48,7 +48,8 @@ const QStringList DEFAULT_CONTROLS = {"Lucida Console", "10", "0",        "0", "
 
 template <typename T> T* Child(QWidget& form, const QString& name) {
     T* child = form.findChild<T*>(name);
-    if (!child) qFatal("no control %s", qPrintable(name));
+    if (!child)
+        qFatal("no control %s", qPrintable(name));
     return child;
 }
 
@@ -62,8 +63,10 @@ std::int32_t ButtonColor(QToolButton* button) {
 QString ControlText(QWidget& form, const QString& key) {
     const QString group = key.startsWith(u"Dream") ? QStringLiteral("1") : QStringLiteral("2");
     const QString item = key.mid(9); // after "DreamFont" / "LucidFont"
-    if (item == u"Name") return Child<QComboBox>(form, "Name" + group)->currentText();
-    if (item == u"Size") return Child<QLineEdit>(form, "Size" + group)->text();
+    if (item == u"Name")
+        return Child<QComboBox>(form, "Name" + group)->currentText();
+    if (item == u"Size")
+        return Child<QLineEdit>(form, "Size" + group)->text();
     if (item == u"Color")
         return IntToStr(ButtonColor(Child<QToolButton>(form, "ColorButton" + group)));
     return Child<QToolButton>(form, item + group)->isChecked() ? "1" : "0";
@@ -80,7 +83,8 @@ void ReplaceText(QLineEdit* edit, const QString& text) {
 
 QToolButton* Arrow(QWidget& form, const QString& upDown, Qt::ArrowType type) {
     for (QToolButton* arrow : Child<QWidget>(form, upDown)->findChildren<QToolButton*>())
-        if (arrow->arrowType() == type) return arrow;
+        if (arrow->arrowType() == type)
+            return arrow;
     qFatal("no arrow");
 }
 

@@ -89,8 +89,10 @@ QString Field(const Record& record, int column) {
                            record.position,
                            record.clarity,
                            record.duration};
-    if (column == 0) return date.toString(u"yyyy-MM-dd") + time.toString(u" hh:mm");
-    if (column == 2) return record.subject;
+    if (column == 0)
+        return date.toString(u"yyyy-MM-dd") + time.toString(u" hh:mm");
+    if (column == 2)
+        return record.subject;
     return QString::number(numbers[column]);
 }
 
@@ -179,7 +181,8 @@ class TestEditorsCommands : public QObject {
 
     // Closes the window, which stores a pending edit, and reads what it saved.
     QList<Record> Saved() {
-        if (form) form->close();
+        if (form)
+            form->close();
         form.reset();
         return ReadJournal();
     }
@@ -513,7 +516,8 @@ private slots:
             subjects.append(record.subject);
         QCOMPARE(subjects.count(QStringLiteral("Edited")), deleted ? 0 : 1);
         QCOMPARE(subjects.contains(QStringLiteral("Dream 8")), false);
-        if (!deleted) QCOMPARE(saved[7].subject, QStringLiteral("Edited"));
+        if (!deleted)
+            QCOMPARE(saved[7].subject, QStringLiteral("Edited"));
     }
 
     void sortClosesTheLockAndKeepsTheFilter() {

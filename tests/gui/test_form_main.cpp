@@ -388,7 +388,8 @@ void TestFormMain::menuChecksAndShortcut() {
     const auto checked = [&action](std::initializer_list<const char*> names) {
         QStringList result;
         for (const char* name : names)
-            if (action(name)->isChecked()) result.append(QString::fromLatin1(name));
+            if (action(name)->isChecked())
+                result.append(QString::fromLatin1(name));
         return result;
     };
     const auto group = {"Date1", "Duration1", "Clarity1",    "Ascending1",

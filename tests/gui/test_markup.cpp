@@ -21,7 +21,9 @@
 namespace {
 // A text as the data file holds it: only "&", "<" and ">" escaped.
 QByteArray XmlText(QString text) {
-    text.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;")).replace(u'>', QStringLiteral("&gt;"));
+    text.replace(u'&', QStringLiteral("&amp;"))
+        .replace(u'<', QStringLiteral("&lt;"))
+        .replace(u'>', QStringLiteral("&gt;"));
     return ToCp1251(text);
 }
 
@@ -35,15 +37,16 @@ void WriteJournal() {
     QDir().mkpath(QStringLiteral("DB"));
     QFile file(QStringLiteral("DB/data.xml"));
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("<?xml version=\"1.0\" encoding=\"Windows-1251\"?><Contents>"
-               "<Clocks><clock>night</clock></Clocks><Types><type>dream</type></Types>"
-               "<Places><place>home</place></Places><Positions><position>back</position></Positions>"
-               "<Dreams><Dream><dt>38001</dt><clock>0</clock><subject>One</subject><type>0</type>"
-               "<place>0</place><position>0</position><clarity>1</clarity><duration>1</duration>"
-               "<text>first line\nsecond line</text></Dream>"
-               "<Dream><dt>38002</dt><clock>0</clock><subject>Two</subject><type>0</type>"
-               "<place>0</place><position>0</position><clarity>2</clarity><duration>2</duration>"
-               "<text>Text 2</text></Dream></Dreams></Contents>");
+    file.write(
+        "<?xml version=\"1.0\" encoding=\"Windows-1251\"?><Contents>"
+        "<Clocks><clock>night</clock></Clocks><Types><type>dream</type></Types>"
+        "<Places><place>home</place></Places><Positions><position>back</position></Positions>"
+        "<Dreams><Dream><dt>38001</dt><clock>0</clock><subject>One</subject><type>0</type>"
+        "<place>0</place><position>0</position><clarity>1</clarity><duration>1</duration>"
+        "<text>first line\nsecond line</text></Dream>"
+        "<Dream><dt>38002</dt><clock>0</clock><subject>Two</subject><type>0</type>"
+        "<place>0</place><position>0</position><clarity>2</clarity><duration>2</duration>"
+        "<text>Text 2</text></Dream></Dreams></Contents>");
 }
 } // namespace
 
@@ -73,7 +76,9 @@ class TestMarkup : public QObject {
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
     }
 
-    void Command(const char* name) { form->findChild<QAction*>(QString::fromLatin1(name))->trigger(); }
+    void Command(const char* name) {
+        form->findChild<QAction*>(QString::fromLatin1(name))->trigger();
+    }
 
     void Select(int start, int length) {
         QTextCursor cursor = memo->textCursor();
@@ -112,14 +117,21 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("selectionStart");
         QTest::addColumn<int>("selectionLength");
-        QTest::newRow("bold word") << "Bold1" << 0 << 5 << "<b>first</b> line\nsecond line" << 0 << 12;
-        QTest::newRow("italic at the caret") << "Italic1" << 6 << 0 << "first <i></i>line\nsecond line" << 9 << 0;
-        QTest::newRow("underline") << "Underlined1" << 6 << 4 << "first <u>line</u>\nsecond line" << 6 << 11;
-        QTest::newRow("left") << "Left1" << 0 << 5 << "<div align=\"left\">first</div> line\nsecond line" << 0 << 29;
+        QTest::newRow("bold word")
+            << "Bold1" << 0 << 5 << "<b>first</b> line\nsecond line" << 0 << 12;
+        QTest::newRow("italic at the caret")
+            << "Italic1" << 6 << 0 << "first <i></i>line\nsecond line" << 9 << 0;
+        QTest::newRow("underline")
+            << "Underlined1" << 6 << 4 << "first <u>line</u>\nsecond line" << 6 << 11;
+        QTest::newRow("left") << "Left1" << 0 << 5
+                              << "<div align=\"left\">first</div> line\nsecond line" << 0 << 29;
         QTest::newRow("centre over two lines")
-            << "Center1" << 0 << 22 << "<div align=\"center\">first line\nsecond line</div>" << 0 << 48;
-        QTest::newRow("right") << "Right1" << 22 << 0 << "first line\nsecond line<div align=\"right\"></div>" << 41 << 0;
-        QTest::newRow("lucid") << "Lucid1" << 11 << 6 << "first line\n<lucid>second</lucid> line" << 11 << 21;
+            << "Center1" << 0 << 22 << "<div align=\"center\">first line\nsecond line</div>" << 0
+            << 48;
+        QTest::newRow("right") << "Right1" << 22 << 0
+                               << "first line\nsecond line<div align=\"right\"></div>" << 41 << 0;
+        QTest::newRow("lucid") << "Lucid1" << 11 << 6 << "first line\n<lucid>second</lucid> line"
+                               << 11 << 21;
     }
     void tags() {
         QFETCH(QString, command);
@@ -158,8 +170,9 @@ private slots:
         Select(0, 5);
         Command("Lucid1");
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
-        QVERIFY(ReadFile(QStringLiteral("DB/text.htm"))
-                    .endsWith("<body>\r\n<div class=\"lucid\">first</div> line<BR>second line</body>"));
+        QVERIFY(
+            ReadFile(QStringLiteral("DB/text.htm"))
+                .endsWith("<body>\r\n<div class=\"lucid\">first</div> line<BR>second line</body>"));
     }
 
     void nothingWithoutAnUnlockedSource() {
@@ -230,9 +243,11 @@ private slots:
     void dialogsOpenFromTheMenu_data() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("Lists...") << "Places1" << "Edit lists";
+        QTest::newRow("Lists...") << "Places1"
+                                  << "Edit lists";
         QTest::newRow("Options...") << "Options1" << QStringLiteral("Опции");
-        QTest::newRow("About") << "About1" << "About";
+        QTest::newRow("About") << "About1"
+                               << "About";
     }
     void dialogsOpenFromTheMenu() {
         QFETCH(QString, command);

@@ -30,23 +30,26 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
 
 // Five records on consecutive days, so that row r holds subject "Dream r" and text "Text r".
 QByteArray Journal() {
-    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1251\"?><Contents>"
-                                 "<Clocks><clock>night</clock></Clocks><Types><type>dream</type></Types>"
-                                 "<Places><place>home</place></Places><Positions><position>back</position>"
-                                 "</Positions><Dreams>");
+    QString xml =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1251\"?><Contents>"
+                       "<Clocks><clock>night</clock></Clocks><Types><type>dream</type></Types>"
+                       "<Places><place>home</place></Places><Positions><position>back</position>"
+                       "</Positions><Dreams>");
     for (int r = 1; r <= 5; ++r)
-        xml += QStringLiteral("<Dream><dt>%1</dt><clock>0</clock><subject>Dream %2</subject><type>0</type>"
-                              "<place>0</place><position>0</position><clarity>-1</clarity>"
-                              "<duration>%2</duration><text>Text %2</text></Dream>")
+        xml += QStringLiteral(
+                   "<Dream><dt>%1</dt><clock>0</clock><subject>Dream %2</subject><type>0</type>"
+                   "<place>0</place><position>0</position><clarity>-1</clarity>"
+                   "<duration>%2</duration><text>Text %2</text></Dream>")
                    .arg(38000 + r)
                    .arg(r);
     return ToCp1251(xml + QStringLiteral("</Dreams></Contents>"));
 }
 
-const QByteArray DEFAULT_STYLE = "<STYLE TYPE=\"text/css\">\r\nbody {\r\nfont-family: Lucida Console;\r\n"
-                                 "font-size: 10pt;\r\ncolor: #000000;\r\n}\r\n.lucid {\r\n"
-                                 "font-family: Sylfaen;\r\nfont-size: 12pt;\r\ncolor: #0000ff;\r\n}\r\n"
-                                 "</STYLE>\r\n";
+const QByteArray DEFAULT_STYLE =
+    "<STYLE TYPE=\"text/css\">\r\nbody {\r\nfont-family: Lucida Console;\r\n"
+    "font-size: 10pt;\r\ncolor: #000000;\r\n}\r\n.lucid {\r\n"
+    "font-family: Sylfaen;\r\nfont-size: 12pt;\r\ncolor: #0000ff;\r\n}\r\n"
+    "</STYLE>\r\n";
 } // namespace
 
 // Stands in for the desktop's opener.
@@ -128,7 +131,8 @@ private slots:
         QCOMPARE(form->unlockedRow, 2);
         ExpectPane(1, true, true);
         QCOMPARE(memo->toPlainText(), QStringLiteral("Text 2"));
-        QCOMPARE(table->editTriggers(), QAbstractItemView::NoEditTriggers); // none in the Lock column
+        QCOMPARE(table->editTriggers(),
+                 QAbstractItemView::NoEditTriggers); // none in the Lock column
 
         Click(2, 2); // another cell of the unlocked row keeps it unlocked, with cell editing
         QCOMPARE(form->unlockedRow, 2);
@@ -195,7 +199,8 @@ private slots:
         QTest::keyClicks(memo, QStringLiteral(" and"));
         QTest::keyClick(memo, Qt::Key_Return);
         QTest::keyClicks(memo, QStringLiteral("<lucid>"));
-        QKeyEvent cyrillic(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("Луна"));
+        QKeyEvent cyrillic(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
+                           QStringLiteral("Луна"));
         QCoreApplication::sendEvent(memo, &cyrillic);
         QTest::keyClicks(memo, QStringLiteral("</lucid>"));
         QCOMPARE(form->pendingCol, TEXT_COLUMN);
@@ -207,7 +212,8 @@ private slots:
         form->close();
         form.reset();
         const QByteArray saved = ReadFile(QStringLiteral("DB/data.xml"));
-        QVERIFY(saved.contains("<text>Text 1 and\n&lt;lucid&gt;" + ToCp1251(QStringLiteral("Луна"))));
+        QVERIFY(
+            saved.contains("<text>Text 1 and\n&lt;lucid&gt;" + ToCp1251(QStringLiteral("Луна"))));
         QVERIFY(!saved.contains('\r') && !saved.contains("&#13;"));
     }
 
@@ -248,8 +254,10 @@ private slots:
         QCOMPARE(pixelIn(1, 1, {1, 1}), QColor(212, 237, 241));
         // The header in the button-face colour.
         const QHeaderView* header = table->horizontalHeader();
-        const QPoint headerCell(header->sectionPosition(1) + header->sectionSize(1) - 3, header->height() - 3);
-        QCOMPARE(image.pixelColor(header->mapTo(table, headerCell)), table->palette().color(QPalette::Button));
+        const QPoint headerCell(header->sectionPosition(1) + header->sectionSize(1) - 3,
+                                header->height() - 3);
+        QCOMPARE(image.pixelColor(header->mapTo(table, headerCell)),
+                 table->palette().color(QPalette::Button));
         // The unlocked row's text is blue; the others black.
         const auto hasPixel = [&](int row, int column, const std::function<bool(QColor)>& wanted) {
             const QRect cell = table->visualRect(table->model()->index(row - 1, column));
@@ -263,7 +271,9 @@ private slots:
         const auto hasColor = [&](int row, int column, QColor color) {
             return hasPixel(row, column, [&](QColor pixel) { return pixel == color; });
         };
-        const auto isInk = [](QColor pixel) { return qMax(pixel.red(), qMax(pixel.green(), pixel.blue())) < 90; };
+        const auto isInk = [](QColor pixel) {
+            return qMax(pixel.red(), qMax(pixel.green(), pixel.blue())) < 90;
+        };
         QVERIFY(hasColor(2, 2, QColor(22, 153, 201)));
         QVERIFY(!hasColor(1, 2, QColor(22, 153, 201)));
         QVERIFY(hasPixel(1, 2, isInk)); // antialiased black
@@ -287,12 +297,14 @@ private slots:
 
     void tooltipShowsTheWholeCell() {
         QByteArray journal = Journal();
-        journal.replace("Dream 1", "A subject far too long to fit in its narrow column of the table");
+        journal.replace("Dream 1",
+                        "A subject far too long to fit in its narrow column of the table");
         WriteFile(QStringLiteral("DB/data.xml"), journal);
         Open();
         const QRect cell = table->visualRect(table->model()->index(0, 2));
         form->TableMouseMove(table->viewport()->mapTo(table, cell.center()));
-        QCOMPARE(table->toolTip(), QStringLiteral("A subject far too long to fit in its narrow column of the table"));
+        QCOMPARE(table->toolTip(),
+                 QStringLiteral("A subject far too long to fit in its narrow column of the table"));
         QCOMPARE(form->hintRow, 1);
         form->TableMouseMove(QPoint(table->horizontalHeader()->sectionPosition(6) + 2, 2));
         QCOMPARE(table->toolTip(), QStringLiteral("Clarity"));

@@ -243,8 +243,9 @@ TXMLDreamsType TXMLContentsType::GetDreams() const {
 
 // --- document ---
 
-TXMLDocument::TXMLDocument(const QString& fileName, QChar decimalSeparator)
-    : fileName(fileName), decimalSeparator(decimalSeparator) {
+// The file's bytes as pugixml reads them: UTF-8, or with a byte order mark, UTF-16 and UTF-8
+// that pugixml converts itself. Other encodings are turned into UTF-8 here.
+QByteArray TXMLDocument::ReadText(pugi::xml_encoding& encoding) const {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Cannot open '%1': %2").arg(fileName, file.errorString()));
@@ -252,29 +253,35 @@ TXMLDocument::TXMLDocument(const QString& fileName, QChar decimalSeparator)
     if (file.error() != QFileDevice::NoError)
         throw Error(QStringLiteral("Cannot read '%1': %2").arg(fileName, file.errorString()));
 
-    // pugixml reads UTF-8 and UTF-16 itself; other encodings are turned into UTF-8 first.
-    pugi::xml_encoding encoding = pugi::encoding_auto;
-    const bool bom = bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") ||
-                     bytes.startsWith("\xFE\xFF");
-    if (!bom) {
-        const QString declared = DeclaredEncoding(bytes);
-        if (IsCp1251Name(declared)) {
-            bytes = Cp1251ToUtf8(bytes);
-        } else if (!IsUtf8Name(declared)) {
-            QStringDecoder decoder(declared.toLatin1().constData());
-            if (!decoder.isValid())
-                throw Error(QStringLiteral("Cannot load '%1': the encoding '%2' is not supported")
-                                .arg(fileName, declared));
-            bytes = QString(decoder.decode(bytes)).toUtf8();
-        }
-        encoding = pugi::encoding_utf8;
-    }
+    encoding = pugi::encoding_auto;
+    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") ||
+        bytes.startsWith("\xFE\xFF"))
+        return bytes;
+    encoding = pugi::encoding_utf8;
+    const QString declared = DeclaredEncoding(bytes);
+    if (IsCp1251Name(declared))
+        return Cp1251ToUtf8(bytes);
+    if (IsUtf8Name(declared))
+        return bytes;
+    QStringDecoder decoder(declared.toLatin1().constData());
+    if (!decoder.isValid())
+        throw Error(QStringLiteral("Cannot load '%1': the encoding '%2' is not supported")
+                        .arg(fileName, declared));
+    return QString(decoder.decode(bytes)).toUtf8();
+}
+
+TXMLDocument::TXMLDocument(const QString& fileName, QChar decimalSeparator)
+    : fileName(fileName), decimalSeparator(decimalSeparator) {
+    pugi::xml_encoding encoding;
+    text = ReadText(encoding);
     const unsigned options = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments |
                              pugi::parse_pi | pugi::parse_doctype | pugi::parse_ws_pcdata_single;
+    // Parsed where it lies: the document's texts stay in this buffer, which it keeps.
     const pugi::xml_parse_result result =
-        document.load_buffer(bytes.constData(), std::size_t(bytes.size()), options, encoding);
+        document.load_buffer_inplace(text.data(), std::size_t(text.size()), options, encoding);
     if (!result) {
-        const QByteArray before = bytes.left(qsizetype(result.offset));
+        // Parsing changed the buffer; the place of the error is counted in the file's text.
+        const QByteArray before = ReadText(encoding).left(qsizetype(result.offset));
         const qsizetype lineStart = before.lastIndexOf('\n') + 1;
         const int line = int(before.count('\n')) + 1;
         const int column = int(QString::fromUtf8(before.mid(lineStart)).size()) + 1;

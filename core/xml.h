@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QChar>
 #include <QString>
 #include <memory>
@@ -123,8 +124,11 @@ public:
     TXMLItemIndex* IndexOf(pugi::xml_node element, const char* itemTag);
 
 private:
+    QByteArray ReadText(pugi::xml_encoding& encoding) const;
+
     QString fileName;
     QChar decimalSeparator;
+    QByteArray text; // the file's text, in which the document's values lie
     pugi::xml_document document;
     std::vector<std::unique_ptr<TXMLItemIndex>> indexes;
 };

@@ -3,39 +3,23 @@
 #include "core/ini.h"
 #include "core/page.h"
 #include "gui/color_dialog.h"
-#include "gui/error_box.h"
 #include "gui/form_about.h"
 #include "gui/form_lists.h"
 #include "gui/form_options.h"
+#include "window_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QToolButton>
 #include <memory>
 
 namespace {
-
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QVERIFY(QDir().mkpath(QStringLiteral("DB")));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // The twelve font settings in the order in which the dialog loads and stores them.
 const QStringList FONT_KEYS = {"DreamFontName", "DreamFontSize",   "DreamFontColor",
@@ -125,7 +109,7 @@ void ClickRow(QListWidget* list, int row) {
 
 } // namespace
 
-class TestDialogs : public QObject {
+class TestDialogs : public FolderFixture {
     Q_OBJECT
 
 private slots:
@@ -159,9 +143,6 @@ private:
     // Destroys the dialog and the store, which writes ini.txt.
     void EndRun();
 
-    std::unique_ptr<QTemporaryDir> folder;
-    QString previousFolder;
-    QStringList errors;
     QList<QUrl> openedUrls;
     QList<QColor> chooserStarts;
     std::optional<QColor> chosenColor;
@@ -172,18 +153,13 @@ private:
 };
 
 void TestDialogs::init() {
-    folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder->isValid());
-    previousFolder = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(folder->path()));
-    errors.clear();
+    SetUp();
     openedUrls.clear();
     chooserStarts.clear();
     chosenColor.reset();
     pagesShown = 0;
     // A warning means a control was handed something it could not take.
     QTest::failOnWarning(QRegularExpression(".*"));
-    SetErrorBoxHandler([this](const QString& message) { errors.append(message); });
     TAboutBox::SetUrlOpener([this](const QUrl& url) { openedUrls.append(url); });
     SetColorChooser([this](QColor initial, QWidget*) {
         chooserStarts.append(initial);
@@ -194,11 +170,9 @@ void TestDialogs::init() {
 void TestDialogs::cleanup() {
     options.reset();
     dreams.reset();
-    SetErrorBoxHandler(nullptr);
     TAboutBox::SetUrlOpener(nullptr);
     SetColorChooser(nullptr);
-    QDir::setCurrent(previousFolder);
-    folder.reset();
+    TearDown();
     // A test that expects an error box checks and clears the messages itself.
     QCOMPARE(errors, QStringList());
 }

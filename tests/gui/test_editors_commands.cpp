@@ -3,25 +3,15 @@
 #include "core/dream.h"
 #include "core/xml.h"
 #include "gui/confirm_box.h"
-#include "gui/error_box.h"
-#include "gui/form_main.h"
+#include "window_fixture.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QTabBar>
-#include <QTableView>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
-#include <memory>
 
 namespace {
 
@@ -48,13 +38,6 @@ QByteArray Journal(int records = 10, const QString& dt1 = QString()) {
                                  : 0)
                    .arg(10 * i);
     return ToCp1251(xml + QStringLiteral("</Dreams></Contents>"));
-}
-
-void WriteJournal(const QByteArray& bytes) {
-    QVERIFY(QDir().mkpath(QStringLiteral("DB")));
-    QFile file(QStringLiteral("DB/data.xml"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 struct Record {
@@ -96,11 +79,6 @@ QString Field(const Record& record, int column) {
     return QString::number(numbers[column]);
 }
 
-QByteArray Page() {
-    QFile file(QStringLiteral("DB/text.htm"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QString TwoDigits(int year) {
     return QStringLiteral("%1").arg(year % 100, 2, 10, QLatin1Char('0'));
 }
@@ -108,41 +86,16 @@ QString TwoDigits(int year) {
 const QString DELETE_QUESTION = QStringLiteral("Do you really want to delete the record?");
 } // namespace
 
-class TestEditorsCommands : public QObject {
+class TestEditorsCommands : public WindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> folder;
-    QString home;
-    QStringList errors;
+public:
+    // The editors are driven by typing, which needs the window active.
+    TestEditorsCommands() : WindowFixture(Wait::Active) {}
+
+private:
     QStringList questions;
     bool answer = true;
-    std::unique_ptr<TForm1> form;
-    QTableView* table = nullptr;
-    QLineEdit* maskEdit = nullptr;
-    QComboBox* comboBox = nullptr;
-    QTabBar* tabs = nullptr;
-    QPlainTextEdit* memo = nullptr;
-
-    void Open() {
-        form = std::make_unique<TForm1>();
-        table = form->findChild<QTableView*>(QStringLiteral("Table"));
-        maskEdit = form->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"));
-        comboBox = form->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
-        tabs = form->findChild<QTabBar*>(QStringLiteral("TabControl1"));
-        memo = form->findChild<QPlainTextEdit*>(QStringLiteral("TextMemo"));
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    }
-
-    void Trigger(const char* action) {
-        form->findChild<QAction*>(QString::fromLatin1(action))->trigger();
-    }
-
-    void Click(int row, int column) {
-        const QRect cell = table->visualRect(table->model()->index(row - 1, column));
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
-    }
 
     // Types into whatever has the keyboard focus, as a person does.
     void Type(const QString& text) {
@@ -188,25 +141,18 @@ class TestEditorsCommands : public QObject {
     }
 
 private slots:
-    void initTestCase() { home = QDir::currentPath(); }
     void init() {
-        folder = std::make_unique<QTemporaryDir>();
-        QDir::setCurrent(folder->path());
-        errors.clear();
+        SetUp();
         questions.clear();
         answer = true;
-        SetErrorBoxHandler([this](const QString& message) { errors.append(message); });
         SetConfirmHandler([this](const QString& text) {
             questions.append(text);
             return answer;
         });
     }
     void cleanup() {
-        form.reset();
-        SetErrorBoxHandler(nullptr);
+        TearDown();
         SetConfirmHandler(nullptr);
-        QDir::setCurrent(home);
-        folder.reset();
     }
 
     void editCells_data() {

@@ -1,8 +1,7 @@
 #include "core/cp1251.h"
 #include "core/dream.h"
 #include "core/error.h"
-#include "gui/error_box.h"
-#include "gui/form_main.h"
+#include "window_fixture.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -12,28 +11,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTableView>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
-#include <memory>
 
 namespace {
-
-void WriteDataFile(const QByteArray& bytes) {
-    QVERIFY(QDir().mkpath(QStringLiteral("DB")));
-    QFile file(QStringLiteral("DB/data.xml"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Three records in document order 3rd, 1st, 2nd by date, so that the table's order shows that
 // it follows the arranged view. The second record's clarity is empty and cannot be read.
@@ -96,7 +79,7 @@ void DragSplitter(QSplitter* splitter, int dy) {
 
 } // namespace
 
-class TestFormMain : public QObject {
+class TestFormMain : public WindowFixture {
     Q_OBJECT
 
 private slots:
@@ -115,46 +98,31 @@ private slots:
     void menuItems();
     void menuChecksAndShortcut();
     void exitEndsRunWithoutClosing();
-
-private:
-    std::unique_ptr<QTemporaryDir> folder;
-    QString previousFolder;
-    QStringList errors;
 };
 
 void TestFormMain::init() {
-    folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder->isValid());
-    previousFolder = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(folder->path()));
-    errors.clear();
-    SetErrorBoxHandler([this](const QString& message) { errors.append(message); });
+    SetUp();
 }
 
 void TestFormMain::cleanup() {
-    SetErrorBoxHandler(nullptr);
-    QDir::setCurrent(previousFolder);
-    folder.reset();
+    TearDown();
     // No test here expects an error box.
     QCOMPARE(errors, QStringList());
 }
 
 void TestFormMain::startsOnEmptyFolder() {
-    auto form = std::make_unique<TForm1>();
+    Create();
     QVERIFY(QFile::exists(QStringLiteral("DB/data.xml")));
     QCOMPARE(form->currentRow, TForm1::NO_ROW);
     QCOMPARE(form->unlockedRow, TForm1::NO_ROW);
-    auto* table = form->findChild<QTableView*>(QStringLiteral("Table"));
     QVERIFY(table);
     QCOMPARE(table->model()->rowCount(), 0);
     QCOMPARE(table->model()->columnCount(), NUM_COLUMNS);
 
-    auto* memo = form->findChild<QPlainTextEdit*>(QStringLiteral("TextMemo"));
     QVERIFY(memo);
     QVERIFY(memo->isReadOnly());
     QCOMPARE(memo->toPlainText(), QStringLiteral("Contents of the dream is shown here"));
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    Show();
     // The editor lies over the HTML view in the same place.
     QWidget* pages = memo->parentWidget();
     QWidget* seen = pages->childAt(memo->geometry().center());
@@ -169,10 +137,9 @@ void TestFormMain::startsOnEmptyFolder() {
 }
 
 void TestFormMain::showsJournalAndKeepsEveryCharacter() {
-    WriteDataFile(ToCp1251(JOURNAL));
-    auto form = std::make_unique<TForm1>();
+    WriteJournal(ToCp1251(JOURNAL));
+    Create();
     QCOMPARE(form->currentRow, 1);
-    auto* table = form->findChild<QTableView*>(QStringLiteral("Table"));
     QVERIFY(table);
     QAbstractItemModel* model = table->model();
 
@@ -192,8 +159,7 @@ void TestFormMain::showsJournalAndKeepsEveryCharacter() {
             QCOMPARE(model->index(row, column).data().toString(), rows[row][column - 1]);
     QVERIFY(!model->index(0, 0).data().toString().isEmpty());
 
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    Show();
     QCOMPARE(table->rowHeight(0), 17); // a cell of 16 and its grid line
     // Painting every cell, the unreadable one included, raises no error box (cleanup checks).
     form->grab();
@@ -212,10 +178,10 @@ void TestFormMain::damagedDataFileStopsStartUp() {
                                "<Contents>\r\n"
                                "\t<Dreams>\r\n"
                                "</Contents>";
-    WriteDataFile(damaged);
+    WriteJournal(damaged);
     QString message;
     try {
-        TForm1 form;
+        Create();
         QFAIL("the window was created over a damaged file");
     } catch (const Error& error) {
         message = error.Message();
@@ -238,40 +204,35 @@ void TestFormMain::columnWidthsFillClientWidth_data() {
 void TestFormMain::columnWidthsFillClientWidth() {
     QFETCH(int, clientWidth);
     QFETCH(QList<int>, widths);
-    TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    auto* table = form.findChild<QTableView*>(QStringLiteral("Table"));
+    Open();
     QVERIFY(table);
     QWidget* viewport = table->viewport();
-    const QSize size(clientWidth + form.width() - viewport->width(), form.height());
-    form.resize(size);
-    QTRY_COMPARE(form.size(), size);
+    const QSize size(clientWidth + form->width() - viewport->width(), form->height());
+    form->resize(size);
+    QTRY_COMPARE(form->size(), size);
     QCOMPARE(viewport->width(), clientWidth);
 
     for (int column = 0; column < NUM_COLUMNS; ++column)
-        QCOMPARE(form.ColumnWidth(column), widths[column]);
+        QCOMPARE(form->ColumnWidth(column), widths[column]);
     QCOMPARE(SectionsWidth(table), clientWidth);
 }
 
 void TestFormMain::columnsFollowVerticalScrollBar() {
     // Ten rows fit the table of a tall window but not that of the designed one, where the
     // scroll bar takes its width from the client area without any resize of the window.
-    WriteDataFile(JournalOf(10));
-    TForm1 form;
-    form.resize(700, 600);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    auto* table = form.findChild<QTableView*>(QStringLiteral("Table"));
+    WriteJournal(JournalOf(10));
+    Create();
+    form->resize(700, 600);
+    Show();
     QVERIFY(table);
     QVERIFY(!table->verticalScrollBar()->isVisible());
     QCOMPARE(SectionsWidth(table), table->viewport()->width());
 
-    form.resize(700, 385);
+    form->resize(700, 385);
     QTRY_VERIFY(table->verticalScrollBar()->isVisible());
     QTRY_COMPARE(SectionsWidth(table), table->viewport()->width());
 
-    form.resize(700, 600);
+    form->resize(700, 600);
     QTRY_VERIFY(!table->verticalScrollBar()->isVisible());
     QTRY_COMPARE(SectionsWidth(table), table->viewport()->width());
 }
@@ -288,11 +249,8 @@ void TestFormMain::tableKeepsItsShareOfHeight_data() {
 void TestFormMain::tableKeepsItsShareOfHeight() {
     QFETCH(int, splitterMove);
     QFETCH(QSize, newSize);
-    TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    auto* table = form.findChild<QTableView*>(QStringLiteral("Table"));
-    auto* splitter = form.findChild<QSplitter*>(QStringLiteral("Splitter1"));
+    Open();
+    auto* splitter = form->findChild<QSplitter*>(QStringLiteral("Splitter1"));
     QVERIFY(table && splitter);
 
     float ratio = 135.0f / 385.0f;
@@ -300,10 +258,10 @@ void TestFormMain::tableKeepsItsShareOfHeight() {
         const int before = table->height();
         DragSplitter(splitter, splitterMove);
         QCOMPARE(table->height(), before + splitterMove);
-        ratio = float(table->height()) / float(form.height());
+        ratio = float(table->height()) / float(form->height());
     }
-    form.resize(newSize);
-    QTRY_COMPARE(form.size(), newSize);
+    form->resize(newSize);
+    QTRY_COMPARE(form->size(), newSize);
     QCOMPARE(table->height(), std::max(80, int(newSize.height() * double(ratio))));
 }
 
@@ -359,17 +317,17 @@ void TestFormMain::menuItems() {
     QFETCH(QString, caption);
     QFETCH(QString, parent);
     QFETCH(bool, submenu);
-    TForm1 form;
-    QWidget* container = form.findChild<QWidget*>(parent);
+    Create();
+    QWidget* container = form->findChild<QWidget*>(parent);
     QVERIFY(qobject_cast<QMenu*>(container) || qobject_cast<QMenuBar*>(container));
     QAction* action = nullptr;
     if (submenu) {
-        auto* menu = form.findChild<QMenu*>(name);
+        auto* menu = form->findChild<QMenu*>(name);
         QVERIFY(menu);
         QCOMPARE(menu->title(), caption);
         action = menu->menuAction();
     } else {
-        action = form.findChild<QAction*>(name);
+        action = form->findChild<QAction*>(name);
         QVERIFY(action);
         QCOMPARE(action->isSeparator(), caption.isEmpty());
     }
@@ -378,9 +336,9 @@ void TestFormMain::menuItems() {
 }
 
 void TestFormMain::menuChecksAndShortcut() {
-    TForm1 form;
-    const auto action = [&form](const char* name) {
-        return form.findChild<QAction*>(QString::fromLatin1(name));
+    Create();
+    const auto action = [this](const char* name) {
+        return form->findChild<QAction*>(QString::fromLatin1(name));
     };
     QCOMPARE(action("Undo1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
 
@@ -404,15 +362,13 @@ void TestFormMain::menuChecksAndShortcut() {
 }
 
 void TestFormMain::exitEndsRunWithoutClosing() {
-    TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QAction* exit = form.findChild<QAction*>(QStringLiteral("Exit1"));
+    Open();
+    QAction* exit = form->findChild<QAction*>(QStringLiteral("Exit1"));
     QVERIFY(exit);
     QTimer::singleShot(0, exit, &QAction::trigger);
     QCOMPARE(QCoreApplication::exec(), 0);
     // The loop ended, but the window was not closed: the close handler did not run.
-    QVERIFY(form.isVisible());
+    QVERIFY(form->isVisible());
 }
 
 QTEST_MAIN(TestFormMain)

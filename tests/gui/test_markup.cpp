@@ -1,22 +1,12 @@
 #include "core/cp1251.h"
 #include "core/dream.h"
 #include "gui/color_dialog.h"
-#include "gui/error_box.h"
-#include "gui/form_main.h"
+#include "window_fixture.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTabBar>
-#include <QTableView>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
-#include <memory>
 
 namespace {
 // A text as the data file holds it: only "&", "<" and ">" escaped.
@@ -27,58 +17,21 @@ QByteArray XmlText(QString text) {
     return ToCp1251(text);
 }
 
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Two records; record 1's text has two lines.
-void WriteJournal() {
-    QDir().mkpath(QStringLiteral("DB"));
-    QFile file(QStringLiteral("DB/data.xml"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(
-        "<?xml version=\"1.0\" encoding=\"Windows-1251\"?><Contents>"
-        "<Clocks><clock>night</clock></Clocks><Types><type>dream</type></Types>"
-        "<Places><place>home</place></Places><Positions><position>back</position></Positions>"
-        "<Dreams><Dream><dt>38001</dt><clock>0</clock><subject>One</subject><type>0</type>"
-        "<place>0</place><position>0</position><clarity>1</clarity><duration>1</duration>"
-        "<text>first line\nsecond line</text></Dream>"
-        "<Dream><dt>38002</dt><clock>0</clock><subject>Two</subject><type>0</type>"
-        "<place>0</place><position>0</position><clarity>2</clarity><duration>2</duration>"
-        "<text>Text 2</text></Dream></Dreams></Contents>");
-}
+const QByteArray JOURNAL =
+    "<?xml version=\"1.0\" encoding=\"Windows-1251\"?><Contents>"
+    "<Clocks><clock>night</clock></Clocks><Types><type>dream</type></Types>"
+    "<Places><place>home</place></Places><Positions><position>back</position></Positions>"
+    "<Dreams><Dream><dt>38001</dt><clock>0</clock><subject>One</subject><type>0</type>"
+    "<place>0</place><position>0</position><clarity>1</clarity><duration>1</duration>"
+    "<text>first line\nsecond line</text></Dream>"
+    "<Dream><dt>38002</dt><clock>0</clock><subject>Two</subject><type>0</type>"
+    "<place>0</place><position>0</position><clarity>2</clarity><duration>2</duration>"
+    "<text>Text 2</text></Dream></Dreams></Contents>";
 } // namespace
 
-class TestMarkup : public QObject {
+class TestMarkup : public WindowFixture {
     Q_OBJECT
-
-    std::unique_ptr<QTemporaryDir> folder;
-    QString home;
-    QStringList errors;
-    std::unique_ptr<TForm1> form;
-    QTableView* table = nullptr;
-    QPlainTextEdit* memo = nullptr;
-    QTabBar* tabs = nullptr;
-
-    void Open() {
-        WriteJournal();
-        form = std::make_unique<TForm1>();
-        table = form->findChild<QTableView*>(QStringLiteral("Table"));
-        memo = form->findChild<QPlainTextEdit*>(QStringLiteral("TextMemo"));
-        tabs = form->findChild<QTabBar*>(QStringLiteral("TabControl1"));
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    }
-
-    void Click(int row, int column) {
-        const QRect cell = table->visualRect(table->model()->index(row - 1, column));
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
-    }
-
-    void Command(const char* name) {
-        form->findChild<QAction*>(QString::fromLatin1(name))->trigger();
-    }
 
     void Select(int start, int length) {
         QTextCursor cursor = memo->textCursor();
@@ -94,19 +47,13 @@ class TestMarkup : public QObject {
     }
 
 private slots:
-    void initTestCase() { home = QDir::currentPath(); }
     void init() {
-        folder = std::make_unique<QTemporaryDir>();
-        QDir::setCurrent(folder->path());
-        errors.clear();
-        SetErrorBoxHandler([this](const QString& message) { errors.append(message); });
+        SetUp();
+        WriteJournal(JOURNAL); // every test works on the same two records
     }
     void cleanup() {
-        form.reset();
-        SetErrorBoxHandler(nullptr);
+        TearDown();
         SetColorChooser(nullptr);
-        QDir::setCurrent(home);
-        folder.reset();
         QCOMPARE(errors, QStringList());
     }
 
@@ -143,11 +90,11 @@ private slots:
         Open();
         Click(1, LOCK_COLUMN);
         Select(start, length);
-        Command(qPrintable(command));
+        Trigger(qPrintable(command));
         QCOMPARE(memo->toPlainText(), text);
         QCOMPARE(Selection(), qMakePair(selectionStart, selectionLength));
         // Stored at once, and nothing left to undo.
-        Command("Undo1");
+        Trigger("Undo1");
         QCOMPARE(memo->toPlainText(), text);
         form->close();
         form.reset();
@@ -158,8 +105,8 @@ private slots:
         Open();
         Click(1, LOCK_COLUMN);
         Select(0, 5);
-        Command("Bold1");
-        Command("Bold1");
+        Trigger("Bold1");
+        Trigger("Bold1");
         QCOMPARE(memo->toPlainText(), QStringLiteral("<b><b>first</b></b> line\nsecond line"));
         QCOMPARE(Selection(), qMakePair(0, 19));
     }
@@ -168,33 +115,32 @@ private slots:
         Open();
         Click(1, LOCK_COLUMN);
         Select(0, 5);
-        Command("Lucid1");
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
-        QVERIFY(
-            ReadFile(QStringLiteral("DB/text.htm"))
-                .endsWith("<body>\r\n<div class=\"lucid\">first</div> line<BR>second line</body>"));
+        Trigger("Lucid1");
+        ClickTab(0);
+        QVERIFY(Page().endsWith(
+            "<body>\r\n<div class=\"lucid\">first</div> line<BR>second line</body>"));
     }
 
     void nothingWithoutAnUnlockedSource() {
         Open();
         // No record unlocked: the source of a locked record in the "Edit" tab.
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        ClickTab(1);
         Select(0, 5);
         for (const char* command : {"Bold1", "Lucid1", "Color1", "Undo1"})
-            Command(command);
+            Trigger(command);
         QCOMPARE(memo->toPlainText(), QStringLiteral("first line\nsecond line"));
         // Unlocked, but the "View" tab shows the page: the editor is hidden.
         Click(1, LOCK_COLUMN);
         QTest::keyClicks(memo, QStringLiteral("x"));
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        ClickTab(0);
         SetColorChooser([](QColor, QWidget*) { return std::optional<QColor>(Qt::red); });
         for (const char* command : {"Bold1", "Lucid1", "Color1", "Undo1"})
-            Command(command);
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+            Trigger(command);
+        ClickTab(1);
         QCOMPARE(memo->toPlainText(), QStringLiteral("xfirst line\nsecond line"));
         // Shown again: Undo works on typing.
         QTest::keyClicks(memo, QStringLiteral("z"));
-        Command("Undo1");
+        Trigger("Undo1");
         QCOMPARE(memo->toPlainText(), QStringLiteral("xfirst line\nsecond line"));
     }
 
@@ -208,14 +154,14 @@ private slots:
             return answer;
         });
         Select(0, 5);
-        Command("Color1"); // cancelled
+        Trigger("Color1"); // cancelled
         QCOMPARE(memo->toPlainText(), QStringLiteral("first line\nsecond line"));
         answer = QColor(Qt::red);
-        Command("Color1");
+        Trigger("Color1");
         QCOMPARE(memo->toPlainText(), QStringLiteral("ff0000 line\nsecond line"));
         QCOMPARE(Selection(), qMakePair(6, 0));
         answer = QColor(212, 225, 236);
-        Command("Color1");
+        Trigger("Color1");
         QCOMPARE(memo->toPlainText(), QStringLiteral("ff0000d4e1ec line\nsecond line"));
         // The dialog opens on black, then on the colour chosen last.
         QCOMPARE(offered, QList<QColor>({Qt::black, Qt::black, Qt::red}));
@@ -260,7 +206,7 @@ private slots:
                 static_cast<QDialog*>(dialog)->reject();
             }
         });
-        Command(qPrintable(command));
+        Trigger(qPrintable(command));
         QCOMPARE(shown, caption);
     }
 };

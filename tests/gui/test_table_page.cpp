@@ -1,33 +1,12 @@
 #include "core/cp1251.h"
 #include "core/dream.h"
-#include "gui/error_box.h"
-#include "gui/form_main.h"
+#include "window_fixture.h"
 
 #include <QDesktopServices>
-#include <QDir>
 #include <QFile>
 #include <QHeaderView>
-#include <QPlainTextEdit>
-#include <QTabBar>
-#include <QTableView>
-#include <QTemporaryDir>
-#include <QTest>
-#include <QTextBrowser>
-#include <memory>
 
 namespace {
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 // Five records on consecutive days, so that row r holds subject "Dream r" and text "Text r".
 QByteArray Journal() {
     QString xml =
@@ -61,32 +40,8 @@ public slots:
     void Open(const QUrl& url) { opened.append(url); }
 };
 
-class TestTablePage : public QObject {
+class TestTablePage : public WindowFixture {
     Q_OBJECT
-
-    std::unique_ptr<QTemporaryDir> folder;
-    QString home;
-    QStringList errors;
-    std::unique_ptr<TForm1> form;
-    QTableView* table = nullptr;
-    QTabBar* tabs = nullptr;
-    QPlainTextEdit* memo = nullptr;
-    QTextBrowser* browser = nullptr;
-
-    void Open() {
-        form = std::make_unique<TForm1>();
-        table = form->findChild<QTableView*>(QStringLiteral("Table"));
-        tabs = form->findChild<QTabBar*>(QStringLiteral("TabControl1"));
-        memo = form->findChild<QPlainTextEdit*>(QStringLiteral("TextMemo"));
-        browser = form->findChild<QTextBrowser*>(QStringLiteral("DreamBrowser"));
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    }
-
-    void Click(int row, int column) {
-        const QRect cell = table->visualRect(table->model()->index(row - 1, column));
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
-    }
 
     // The mode of the text pane: tab, editor writable, which of the two is shown.
     void ExpectPane(int tab, bool writable, bool source) {
@@ -96,25 +51,12 @@ class TestTablePage : public QObject {
         QCOMPARE(browser->isVisible(), !source);
     }
 
-    QByteArray Page() { return ReadFile(QStringLiteral("DB/text.htm")); }
-
 private slots:
-    void initTestCase() { home = QDir::currentPath(); }
-    void init() {
-        folder = std::make_unique<QTemporaryDir>();
-        QDir::setCurrent(folder->path());
-        errors.clear();
-        SetErrorBoxHandler([this](const QString& message) { errors.append(message); });
-    }
-    void cleanup() {
-        form.reset();
-        SetErrorBoxHandler(nullptr);
-        QDir::setCurrent(home);
-        folder.reset();
-    }
+    void init() { SetUp(); }
+    void cleanup() { TearDown(); }
 
     void startShowsTheFirstPage() {
-        WriteFile(QStringLiteral("DB/data.xml"), Journal());
+        WriteJournal(Journal());
         Open();
         QCOMPARE(form->currentRow, 1);
         QCOMPARE(Page(), DEFAULT_STYLE + "<body>\r\nText 1</body>");
@@ -124,7 +66,7 @@ private slots:
     }
 
     void lockOpensClosesAndMoves() {
-        WriteFile(QStringLiteral("DB/data.xml"), Journal());
+        WriteJournal(Journal());
         Open();
         Click(2, LOCK_COLUMN);
         QCOMPARE(form->currentRow, 2);
@@ -161,17 +103,17 @@ private slots:
     }
 
     void tabsOfALockedRow() {
-        WriteFile(QStringLiteral("DB/data.xml"), Journal());
+        WriteJournal(Journal());
         Open();
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        ClickTab(1);
         ExpectPane(1, false, true); // the source, read-only
         QCOMPARE(memo->toPlainText(), QStringLiteral("Text 1"));
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        ClickTab(0);
         ExpectPane(0, false, false);
     }
 
     void keyboardMovesGoThroughTheHandler() {
-        WriteFile(QStringLiteral("DB/data.xml"), Journal());
+        WriteJournal(Journal());
         Open();
         table->setFocus();
         QTest::keyClick(table, Qt::Key_Down);
@@ -192,7 +134,7 @@ private slots:
     }
 
     void typingStoresTheTextAtOnce() {
-        WriteFile(QStringLiteral("DB/data.xml"), Journal());
+        WriteJournal(Journal());
         Open();
         Click(1, LOCK_COLUMN);
         memo->moveCursor(QTextCursor::End);
@@ -206,7 +148,7 @@ private slots:
         QCOMPARE(form->pendingCol, TEXT_COLUMN);
         QCOMPARE(form->pendingRow, 1);
         // Undoing back to the text shown first still stores what the editor shows.
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        ClickTab(0);
         QCOMPARE(Page(), DEFAULT_STYLE + "<body>\r\nText 1 and<BR><div class=\"lucid\">" +
                              ToCp1251(QStringLiteral("Луна")) + "</div></body>");
         form->close();
@@ -218,12 +160,12 @@ private slots:
     }
 
     void undoKeepsRecordAndEditorAlike() {
-        WriteFile(QStringLiteral("DB/data.xml"), Journal());
+        WriteJournal(Journal());
         Open();
         Click(1, LOCK_COLUMN);
         QTest::keyClicks(memo, QStringLiteral("x"));
         memo->undo();
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        ClickTab(0);
         QVERIFY(Page().endsWith("<body>\r\nText 1</body>"));
     }
 
@@ -231,8 +173,8 @@ private slots:
         Open();
         QCOMPARE(form->currentRow, TForm1::NO_ROW);
         QCOMPARE(table->model()->rowCount(), 0);
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        ClickTab(1);
+        ClickTab(0);
         QCOMPARE(memo->toPlainText(), QStringLiteral("Contents of the dream is shown here"));
         QVERIFY(memo->isVisible());
         QVERIFY(!QFile::exists(QStringLiteral("DB/text.htm")));
@@ -240,13 +182,13 @@ private slots:
     }
 
     void paintedCells() {
-        WriteFile(QStringLiteral("DB/data.xml"), Journal());
+        WriteJournal(Journal());
         Open();
         Click(2, LOCK_COLUMN);
         Click(3, 2); // row 3 current, row 2 unlocked
         const QImage image = table->grab().toImage();
         const auto pixelIn = [&](int row, int column, QPoint offset) {
-            const QRect cell = table->visualRect(table->model()->index(row - 1, column));
+            const QRect cell = Cell(row, column);
             return image.pixelColor(table->viewport()->mapTo(table, cell.topLeft() + offset));
         };
         // Backgrounds: the current row, another row.
@@ -260,7 +202,7 @@ private slots:
                  table->palette().color(QPalette::Button));
         // The unlocked row's text is blue; the others black.
         const auto hasPixel = [&](int row, int column, const std::function<bool(QColor)>& wanted) {
-            const QRect cell = table->visualRect(table->model()->index(row - 1, column));
+            const QRect cell = Cell(row, column);
             const QRect area(table->viewport()->mapTo(table, cell.topLeft()), cell.size());
             for (int x = area.left(); x <= area.right(); ++x)
                 for (int y = area.top(); y <= area.bottom(); ++y)
@@ -299,7 +241,7 @@ private slots:
         QByteArray journal = Journal();
         journal.replace("Dream 1",
                         "A subject far too long to fit in its narrow column of the table");
-        WriteFile(QStringLiteral("DB/data.xml"), journal);
+        WriteJournal(journal);
         Open();
         const QRect cell = table->visualRect(table->model()->index(0, 2));
         form->TableMouseMove(table->viewport()->mapTo(table, cell.center()));
@@ -312,7 +254,7 @@ private slots:
     }
 
     void colourSettingThatIsNotANumber() {
-        WriteFile(QStringLiteral("DB/data.xml"), Journal());
+        WriteJournal(Journal());
         WriteFile(QStringLiteral("DB/ini.txt"), "DreamFontColor red\r\n");
         Open();
         QCOMPARE(errors, QStringList({"'red' is not a valid integer value"}));
@@ -327,7 +269,7 @@ private slots:
         QByteArray journal = Journal();
         journal.replace("Text 1", "&lt;a href=\"https://example.org/\"&gt;web&lt;/a&gt; "
                                   "&lt;a href=\"file:///bin/sh\"&gt;file&lt;/a&gt;");
-        WriteFile(QStringLiteral("DB/data.xml"), journal);
+        WriteJournal(journal);
         LinkRecorder recorder;
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "Open");
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "Open");

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QScreen>
 #include <QString>
 
 // The forms were designed with Windows fonts in pixels; the style hint picks the nearest
@@ -22,4 +23,11 @@ inline void SetUpFixedDialog(QDialog* dialog, const QString& title, int width, i
                            Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     dialog->setFont(font);
     dialog->setFixedSize(width, height);
+}
+
+// Dialogs designed to open in the middle of the desktop.
+inline void CenterOnScreen(QWidget* window) {
+    QRect frame = window->geometry();
+    frame.moveCenter(window->screen()->availableGeometry().center());
+    window->move(frame.topLeft());
 }

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <algorithm>
 
@@ -95,9 +94,7 @@ void TAboutBox::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous())
         return; // restored from minimised, not opened
-    QRect frame = geometry();
-    frame.moveCenter(screen()->availableGeometry().center());
-    move(frame.topLeft());
+    CenterOnScreen(this);
 }
 
 bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {

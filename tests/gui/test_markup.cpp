@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -208,6 +210,34 @@ private slots:
         });
         Trigger(qPrintable(command));
         QCOMPARE(shown, caption);
+    }
+
+    // The dialogs act on the window's own store and page.
+    void optionsRewriteThePageAndListsTheTable() {
+        Open();
+        QTimer::singleShot(0, this, [] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            dialog->findChild<QLineEdit*>(QStringLiteral("Size1"))->setText(QStringLiteral("14"));
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("OkButton")),
+                              Qt::LeftButton);
+        });
+        Trigger("Options1");
+        QVERIFY(Page().contains("body {\r\nfont-family: Lucida Console;\r\nfont-size: 14pt;"));
+
+        QTimer::singleShot(0, this, [] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            auto* places = dialog->findChild<QListWidget*>(QStringLiteral("PlaceList"));
+            places->setFocus();
+            places->setCurrentRow(0);
+            dialog->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("дача"));
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Button2")),
+                              Qt::LeftButton);
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        Trigger("Places1");
+        QCOMPARE(table->model()->index(0, 4).data().toString(), QStringLiteral("дача"));
+        form.reset();
+        QVERIFY(ReadFile(QStringLiteral("DB/ini.txt")).contains("DreamFontSize 14\r\n"));
     }
 };
 

@@ -16,6 +16,18 @@
 namespace {
 const char* const SOURCE = "core/dream";
 
+// While the records are walked in the order given by item(k), fetches those that come a few
+// steps later, so that reading a key does not wait on memory.
+template <class Item>
+void PrefetchAhead(const TXMLDreamsType& dreams, int k, int count, Item item) {
+    constexpr int ELEMENT_AHEAD = 16;
+    constexpr int TEXT_AHEAD = 8;
+    if (k + ELEMENT_AHEAD < count)
+        dreams.PrefetchElement(item(k + ELEMENT_AHEAD));
+    if (k + TEXT_AHEAD < count)
+        dreams.PrefetchText(item(k + TEXT_AHEAD));
+}
+
 QStringList Names(const TXMLNamesType& list) {
     QStringList names;
     const int count = list.GetCount();
@@ -51,9 +63,11 @@ void DreamArrange::FilterRecords() {
         return;
     const int wanted = std::int8_t(filter);
     std::vector<int> kept;
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
+        PrefetchAhead(dreams, i, n, [](int k) { return k; });
         if (dreams.GetItem(i).GetType() == wanted)
             kept.push_back(i);
+    }
     view = std::move(kept);
 }
 
@@ -61,6 +75,8 @@ void DreamArrange::SortRecords() {
     const TXMLDreamsType dreams = engine.GetContents().GetDreams();
     std::vector<double> keys(view.size());
     for (std::size_t k = 0; k < view.size(); ++k) {
+        PrefetchAhead(dreams, int(k), int(view.size()),
+                      [this](int j) { return view[std::size_t(j)]; });
         const TXMLDreamType dream = dreams.GetItem(view[k]);
         switch (sortKey) {
         case 0:

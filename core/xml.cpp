@@ -114,6 +114,25 @@ pugi::xml_node TXMLNodeCollection::Item(int i) const {
     return index->items[std::size_t(i)];
 }
 
+void TXMLNodeCollection::PrefetchElement(int i) const {
+    if (i < 0 || i >= GetCount())
+        return;
+    // The element's first children are allocated right after it.
+    const char* node =
+        reinterpret_cast<const char*>(index->items[std::size_t(i)].internal_object());
+    for (int line = 0; line < 3; ++line)
+        __builtin_prefetch(node + 64 * line);
+}
+
+void TXMLNodeCollection::PrefetchText(int i) const {
+    if (i < 0 || i >= GetCount())
+        return;
+    // The names and values of the children lie together in the file's text.
+    const char* text = index->items[std::size_t(i)].first_child().name();
+    for (int line = 0; line < 5; ++line)
+        __builtin_prefetch(text + 64 * line);
+}
+
 void TXMLNodeCollection::Delete(int i) {
     const pugi::xml_node item = Item(i);
     index->element.remove_child(item);

@@ -24,6 +24,11 @@ class TXMLNodeCollection {
 public:
     int GetCount() const;
     void Delete(int i);
+    // Hints for walks over many items that read a value or two of each: without them every
+    // item waits on memory. Fetch an item's element some steps ahead, then, a few steps later,
+    // once the element is at hand, the text where its children lie.
+    void PrefetchElement(int i) const;
+    void PrefetchText(int i) const;
 
 protected:
     TXMLNodeCollection(TXMLDocument* document, pugi::xml_node element, const char* itemTag);

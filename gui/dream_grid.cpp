@@ -231,15 +231,30 @@ QModelIndex DreamGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifie
 }
 
 void DreamGrid::mousePressEvent(QMouseEvent* event) {
+    // Only a left click moves the focus cell, and only through the selector: the view would
+    // move it for any button.
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
     const QModelIndex index = indexAt(event->position().toPoint());
     pressedOnFocusCell = index.isValid() && index == currentIndex();
     // A click selects even the focus cell again: that is how its lock is closed.
-    if (index.isValid() && event->button() == Qt::LeftButton && selectCell &&
+    if (index.isValid() && selectCell &&
         !selectCell(index.column(), DreamTableModel::TableRow(index))) {
         pressedOnFocusCell = false;
         return;
     }
     QTableView::mousePressEvent(event);
+}
+
+void DreamGrid::mouseMoveEvent(QMouseEvent* event) {
+    // Dragging with a button held would move the focus cell past the selector.
+    if (event->buttons() != Qt::NoButton) {
+        event->accept();
+        return;
+    }
+    QTableView::mouseMoveEvent(event);
 }
 
 void DreamGrid::mouseReleaseEvent(QMouseEvent* event) {

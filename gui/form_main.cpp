@@ -98,6 +98,12 @@ void TForm1::CreateDialogs() {
 }
 
 TForm1::~TForm1() {
+    // As the window goes, its children still send signals and events (a hidden table lays
+    // itself out again); none may reach a window whose store is gone.
+    for (QObject* child : findChildren<QObject*>()) {
+        child->disconnect(this);
+        child->removeEventFilter(this);
+    }
     FormDestroy();
 }
 
@@ -117,10 +123,15 @@ void TForm1::CreateControls() {
         TableDrawCell(painter, column, row, rect);
     });
     Table->SetCellSelector([this](int column, int row) {
-        if (Guarded([&] { TableSelectCell(column, row); }))
-            return true;
-        FocusOpenEditor(); // the refused move leaves the cell's editor open, and in use
-        return false;
+        // Only a pending edit that does not convert refuses the move; it leaves the cell's
+        // editor open, and in use. Any later error (a page that cannot be written) is reported,
+        // and the focus follows the current row all the same.
+        if (row != 0 && !Guarded([this] { CommitPendingEdit(); })) {
+            FocusOpenEditor();
+            return false;
+        }
+        Guarded([&] { TableSelectCell(column, row); });
+        return true;
     });
     connect(Table, &QAbstractItemView::clicked, this, &TForm1::TableClick);
     // The columns always share out the client width exactly, so there is nothing to scroll to.
@@ -325,17 +336,19 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::FormClose(QCloseEvent* event) {
-    // Selecting another cell commits a pending edit before the store is saved; an edit that
-    // does not convert is reported, and the window stays open so that it can be mended.
+    // Selecting another cell commits a pending edit before the store is saved. An edit that
+    // does not convert is reported, and the window stays open so that it can be mended; any
+    // other error of the selection (a page that cannot be written) is reported and closes it.
+    if (!Guarded([this] { CommitPendingEdit(); })) {
+        event->ignore();
+        FocusOpenEditor();
+        return;
+    }
     const int focusColumn = Table->FocusColumn();
     const int column = focusColumn > 0 ? focusColumn - 1 : 1;
     const int row = dreams->GetCount() > 0 ? 1 : 0;
-    if (Guarded([&] { TableSelectCell(column, row); })) {
-        event->accept();
-    } else {
-        event->ignore();
-        FocusOpenEditor();
-    }
+    Guarded([&] { TableSelectCell(column, row); });
+    event->accept();
 }
 
 void TForm1::OpenLink(const QUrl& url) {

@@ -147,6 +147,7 @@ private:
     void SortBy(QAction* item, std::uint8_t key);
     void FilterBy(QAction* item, std::uint8_t kind);
     void CommitBeforeArranging(const std::function<void()>& restoreCheck);
+    void ChangeView(const std::function<void()>& change);
     void CloseLock();
     void ResetRows();
     QAction* sortItem = nullptr;   // the sort key and the filter in force, whose check marks

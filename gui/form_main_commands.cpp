@@ -63,6 +63,28 @@ void TForm1::CommitBeforeArranging(const std::function<void()>& restoreCheck) {
     }
 }
 
+void TForm1::ChangeView(const std::function<void()>& change) {
+    // A record that cannot be read makes arranging fail and leaves the view in another order
+    // (or unfiltered): the table and the pane follow it, with the lock closed, so that no typing
+    // goes into a record other than the one shown; then the error is reported.
+    try {
+        change();
+    } catch (const Error&) {
+        unlockedRow = NO_ROW;
+        const int count = dreams->GetCount();
+        if (currentRow > count)
+            currentRow = count > 0 ? count : NO_ROW;
+        ResetRows();
+        ApplyRowMode(0);
+        try {
+            ShowCurrentDream();
+        } catch (const Error&) {
+            // the first error is the one to report
+        }
+        throw;
+    }
+}
+
 void TForm1::CloseLock() {
     // The second half of closing the lock, once the view is arranged anew (unlockedRow is
     // already none): the pane in its locked state, no cell editor, the current record shown.
@@ -90,7 +112,7 @@ void TForm1::SortBy(QAction* item, std::uint8_t key) {
     unlockedRow = NO_ROW;
     DreamArrange& arrange = dreams->GetArrange();
     arrange.SetSortKey(key);
-    arrange.Arrange();
+    ChangeView([&] { arrange.Arrange(); });
     Table->viewport()->update();
     CloseLock();
 }
@@ -112,7 +134,7 @@ void TForm1::Ascending1Click() {
     unlockedRow = NO_ROW;
     DreamArrange& arrange = dreams->GetArrange();
     arrange.SetAscending(Ascending1->isChecked());
-    arrange.Arrange();
+    ChangeView([&] { arrange.Arrange(); });
     Table->viewport()->update();
     CloseLock();
 }
@@ -124,7 +146,7 @@ void TForm1::FilterBy(QAction* item, std::uint8_t kind) {
     filterItem = item;
     DreamArrange& arrange = dreams->GetArrange();
     arrange.SetFilter(kind);
-    arrange.Arrange();
+    ChangeView([&] { arrange.Arrange(); });
     ResetRows();
     const int count = dreams->GetCount();
     // Column 0: the selection handler must not take the move for a click on a Lock cell.
@@ -160,7 +182,7 @@ void TForm1::new1Click() {
     CommitPendingEdit();
     // The new record is of the filtered kind, so it always shows; it is not selected, and the
     // current and unlocked rows keep their numbers.
-    dreams->NewDream();
+    ChangeView([this] { dreams->NewDream(); });
     ResetRows();
     const bool first = dreams->GetCount() == 1;
     if (first)
@@ -175,7 +197,7 @@ void TForm1::Delete1Click() {
     if (!Confirm(LoadStr(1)) || currentRow == NO_ROW)
         return;
     CommitPendingEdit();
-    dreams->DeleteDream(currentRow - 1);
+    ChangeView([this] { dreams->DeleteDream(currentRow - 1); });
     ResetRows();
     Table->viewport()->update();
     const int count = dreams->GetCount();

@@ -254,9 +254,28 @@ void TForm1::FocusOpenEditor() {
 
 void TForm1::StoreCellText(int row, int column, const QString& text) {
     // The date's text comes from the date editor, in that editor's own layout.
-    if (column == 0)
-        dreams->GetDream(row - 1).SetDt(StrToDateTime(text, DateEditorRegional()));
-    else
+    if (column == 0) {
+        // The editor shows two digits of the year and no seconds: where the typed text agrees
+        // with the stored date, the stored century and seconds stay.
+        TXMLDreamType dream = dreams->GetDream(row - 1);
+        const double typed = StrToDateTime(text, DateEditorRegional());
+        double stored = typed;
+        try {
+            stored = dream.GetDt();
+        } catch (const Error&) {
+            // a date that cannot be read is simply replaced
+        }
+        QDate typedDate, storedDate;
+        QTime typedTime, storedTime;
+        DecodeDateTime(typed, typedDate, typedTime);
+        DecodeDateTime(stored, storedDate, storedTime);
+        const QDate keptCentury(storedDate.year(), typedDate.month(), typedDate.day());
+        if (typedDate.year() % 100 == storedDate.year() % 100 && keptCentury.isValid())
+            typedDate = keptCentury;
+        if (typedTime.hour() == storedTime.hour() && typedTime.minute() == storedTime.minute())
+            typedTime = storedTime;
+        dream.SetDt(EncodeDateTime(typedDate, typedTime));
+    } else
         dreams->SetCellText(row, column, text); // throws if it does not convert
 }
 

@@ -9,8 +9,9 @@
 #include <QTextCursor>
 
 bool TForm1::MarkupAllowed() const {
-    // Only on the source of an unlocked record.
-    return TextMemo->isVisibleTo(this) && unlockedRow != NO_ROW;
+    // Only on the shown source of the unlocked record: the source of a locked record, shown
+    // read-only in the "Edit" tab, is not changed behind its lock.
+    return TextMemo->isVisibleTo(this) && unlockedRow != NO_ROW && currentRow == unlockedRow;
 }
 
 void TForm1::InsertMarkup(const QString& text, int selectionStart, int selectionLength) {

@@ -8,8 +8,10 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -302,6 +304,66 @@ private slots:
         Click(5, 0); // a focus move, and the close, commit whatever is pending
         QCOMPARE(errors, QStringList());
         QCOMPARE(Saved()[0].dt, before[0].dt);
+    }
+
+    void dateEditorKeepsWhatItCannotShow_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDateTime>("stored");
+        // Record 1 is 11 February 1930, 12:00:10: outside the two-digit window, with seconds.
+        QTest::newRow("another time")
+            << "11.02.30 13:45" << QDateTime(QDate(1930, 2, 11), QTime(13, 45));
+        QTest::newRow("another day")
+            << "12.02.30 12:00" << QDateTime(QDate(1930, 2, 12), QTime(12, 0, 10));
+    }
+    void dateEditorKeepsWhatItCannotShow() {
+        QFETCH(QString, typed);
+        QFETCH(QDateTime, stored);
+        WriteJournal(Journal(10, QStringLiteral("11000.5001157407")));
+        Open();
+        FocusUnlocked(1, 0);
+        QTest::keyClick(table, Qt::Key_F2);
+        maskEdit->setText(typed);
+        QTest::keyClick(maskEdit, Qt::Key_Return);
+        Click(5, 0);
+        QCOMPARE(errors, QStringList());
+        QDate date;
+        QTime time;
+        DecodeDateTime(Saved()[0].dt, date, time);
+        QCOMPARE(QDateTime(date, QTime(time.hour(), time.minute(), time.second())), stored);
+    }
+
+    void onlyALeftClickMovesTheFocus() {
+        WriteJournal(Journal());
+        Open();
+        FocusUnlocked(1, 2);
+        QTest::keyClick(table, Qt::Key_F2);
+        Type(QStringLiteral("Hello"));
+        const QPoint row3 = table->visualRect(table->model()->index(2, 2)).center();
+        QTest::mouseClick(table->viewport(), Qt::RightButton, {}, row3);
+        QMouseEvent drag(QEvent::MouseMove, row3, table->viewport()->mapToGlobal(row3),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(table->viewport(), &drag);
+        QCOMPARE(table->currentIndex(), table->model()->index(0, 2));
+        QCOMPARE(form->currentRow, 1);
+        QTest::keyClick(CellEditor(), Qt::Key_Return);
+        form->close();
+        QCOMPARE(Saved()[0].subject, QStringLiteral("Hello"));
+        QCOMPARE(Saved()[2].subject, QStringLiteral("Dream 3"));
+    }
+
+    void anArrangementThatFailsClosesTheLock() {
+        QByteArray journal = Journal(3);
+        journal.replace("<clarity>3</clarity>", "<clarity></clarity>");
+        WriteJournal(journal);
+        Open();
+        FocusUnlocked(1, 1);
+        QVERIFY(!memo->isReadOnly());
+        Trigger("Clarity1");
+        QCOMPARE(errors, QStringList({"'' is not a valid integer value"}));
+        QCOMPARE(form->unlockedRow, TForm1::NO_ROW);
+        QVERIFY(memo->isReadOnly());
+        QCOMPARE(tabs->currentIndex(), 0);
+        QCOMPARE(table->model()->rowCount(), 3);
     }
 
     void lockedRowsAndTheLockColumnHaveNoEditor() {

@@ -131,6 +131,15 @@ private slots:
         for (const char* command : {"Bold1", "Lucid1", "Color1", "Undo1"})
             Trigger(command);
         QCOMPARE(memo->toPlainText(), QStringLiteral("first line\nsecond line"));
+        // Another row unlocked: the locked record's source stays as it is.
+        Click(2, LOCK_COLUMN);
+        Click(1, 1);
+        ClickTab(1);
+        Select(0, 5);
+        for (const char* command : {"Bold1", "Lucid1", "Color1"})
+            Trigger(command);
+        QCOMPARE(memo->toPlainText(), QStringLiteral("first line\nsecond line"));
+        Click(2, LOCK_COLUMN);
         // Unlocked, but the "View" tab shows the page: the editor is hidden.
         Click(1, LOCK_COLUMN);
         QTest::keyClicks(memo, QStringLiteral("x"));

@@ -262,6 +262,11 @@ private slots:
         errors.clear();
         Click(2, 1); // every page fails alike; the table goes on working
         QCOMPARE(form->currentRow, 2);
+        QCOMPARE(table->currentIndex().row() + 1, 2);
+        QCOMPARE(errors, QStringList({"'red' is not a valid integer value"}));
+        // Nor does it keep the window open.
+        errors.clear();
+        QVERIFY(form->close());
         QCOMPARE(errors, QStringList({"'red' is not a valid integer value"}));
     }
 

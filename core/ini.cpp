@@ -56,7 +56,8 @@ TIni::TIni(const QString& folder)
 TIni::~TIni() {
     Trace("ini::~TIni:: saving data to ini file...\t");
     try {
-        Save();
+        if (!saved)
+            Save();
         Trace("OK\n");
     } catch (const std::exception& error) {
         // The run is ending; the user's settings of this run are lost, but nothing else is.
@@ -65,11 +66,14 @@ TIni::~TIni() {
 }
 
 QString TIni::GetValue(const QString& key) {
-    return values.try_emplace(key).first->second;
+    const auto [entry, added] = values.try_emplace(key);
+    saved = saved && !added;
+    return entry->second;
 }
 
 void TIni::SetValue(const QString& key, const QString& value) {
     values[key] = value;
+    saved = false;
 }
 
 void TIni::Load() {
@@ -127,7 +131,7 @@ void TIni::Load() {
     Trace("ini::TIni:: data from ini loaded\n");
 }
 
-void TIni::Save() const {
+void TIni::Save() {
     QString text;
     bool cp1251 = true;
     for (const auto& [key, value] : values) {
@@ -141,6 +145,7 @@ void TIni::Save() const {
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw Error(QStringLiteral("Cannot write the settings file \"%1\": %2")
                         .arg(NativePath(path), file.errorString()));
+    saved = true;
 }
 
 } // namespace ini

@@ -7,7 +7,7 @@ namespace ini {
 
 // The display settings of the dream text, kept in "ini.txt" in the data folder: one line per
 // entry, the key, one blank, the value. Loaded over thirteen defaults at construction and
-// written back whole when the object is destroyed.
+// written back whole at the end of the run.
 class TIni {
 public:
     explicit TIni(const QString& folder);
@@ -19,9 +19,10 @@ public:
     QString GetValue(const QString& key);
     void SetValue(const QString& key, const QString& value);
 
-    // Writes the whole table to the file; the destructor calls it. Throws on failure, leaving
-    // the previous file whole.
-    void Save() const;
+    // Writes the whole table to the file. Throws on failure, leaving the previous file whole.
+    // The owner may call it at the end of the run to hear of a failure; the destructor writes
+    // the table unless it was saved since its last change.
+    void Save();
 
 private:
     // Keys are ordered by the unsigned bytes of their Windows-1251 form, the order of the
@@ -34,6 +35,7 @@ private:
 
     QString path;
     std::map<QString, QString, KeyOrder> values;
+    bool saved = false; // the file holds the table as it is now
 };
 
 } // namespace ini

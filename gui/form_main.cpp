@@ -1,7 +1,7 @@
 #include "gui/form_main.h"
 
 #include "core/dream.h"
-#include "core/error.h"
+#include "core/ini.h"
 #include "core/tracing.h"
 #include "gui/colors.h"
 #include "gui/design.h"
@@ -318,16 +318,14 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormDestroy() {
-    // The only place where the journal is written.
-    try {
-        dreams->Save();
-    } catch (const Error& error) {
-        ShowError(error.Message());
-    }
+    // The only place where the journal is written. The settings are written here too, rather
+    // than only as the store goes, so that a failure reaches the user.
+    Guarded([this] { dreams->Save(); });
+    Guarded([this] { dreams->GetIni().Save(); });
     // The model reads the store at every repaint, so it goes before the store does.
     delete model;
     model = nullptr;
-    dreams.reset(); // writes ini.txt
+    dreams.reset();
     CloseTrace();
 }
 

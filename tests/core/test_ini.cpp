@@ -65,6 +65,7 @@ private slots:
     void askedForKeyIsWritten();
     void failedSave_data();
     void failedSave();
+    void savedTableIsNotWrittenAgain();
 };
 
 void TestIni::missingFileGetsDefaults() {
@@ -256,6 +257,23 @@ void TestIni::failedSave() {
     }
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Cannot write the settings file "));
     settings.reset(); // reports, does not throw
+}
+
+void TestIni::savedTableIsNotWrittenAgain() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("ini.txt");
+    {
+        ini::TIni settings(dir.path());
+        settings.Save();
+        QVERIFY(QFile::remove(file));
+    }
+    QVERIFY(!QFile::exists(file)); // saved by its owner: the end of the run writes nothing more
+    {
+        ini::TIni settings(dir.path());
+        settings.Save();
+        settings.SetValue("DreamFontSize", "14");
+    }
+    QVERIFY(ReadFile(file).contains("DreamFontSize 14\r\n")); // changed since: written
 }
 
 QTEST_APPLESS_MAIN(TestIni)

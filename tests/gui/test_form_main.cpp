@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTableView>
@@ -98,6 +99,7 @@ private slots:
     void menuItems();
     void menuChecksAndShortcut();
     void exitEndsRunWithoutClosing();
+    void settingsThatCannotBeWrittenAreReported();
 };
 
 void TestFormMain::init() {
@@ -369,6 +371,19 @@ void TestFormMain::exitEndsRunWithoutClosing() {
     QCOMPARE(QCoreApplication::exec(), 0);
     // The loop ended, but the window was not closed: the close handler did not run.
     QVERIFY(form->isVisible());
+}
+
+void TestFormMain::settingsThatCannotBeWrittenAreReported() {
+    Open();
+    QVERIFY(QFile::remove(QStringLiteral("DB/ini.txt")));
+    QVERIFY(QDir().mkdir(QStringLiteral("DB/ini.txt"))); // nothing can replace a folder
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Cannot write the settings file "));
+    form.reset();
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors[0].startsWith(QStringLiteral("Cannot write the settings file")),
+             qPrintable(errors[0]));
+    QVERIFY(QFile::exists(QStringLiteral("DB/data.xml")));
+    errors.clear();
 }
 
 QTEST_MAIN(TestFormMain)

@@ -28,7 +28,9 @@ QVariant DreamTableModel::data(const QModelIndex& index, int role) const {
 
 Qt::ItemFlags DreamTableModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-    if (index.isValid() && TableRow(index) == editableRow && index.column() < LOCK_COLUMN)
+    // Every cell but the Lock cell has an editor; the window opens one only in the unlocked
+    // row, by switching the grid's cell editing on and off.
+    if (index.isValid() && index.column() < LOCK_COLUMN)
         flags |= Qt::ItemIsEditable;
     return flags;
 }

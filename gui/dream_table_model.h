@@ -28,10 +28,7 @@ public:
 
     // The store's view changed (arranged again, records added or deleted): the view asks anew.
     void Reset();
-    // The table row whose cells may be edited, or -1 for none.
-    void SetEditableRow(int row) { editableRow = row; }
 
 private:
     DreamEngine& dreams;
-    int editableRow = -1;
 };

@@ -6,7 +6,6 @@
 #include "core/error.h"
 #include "gui/colors.h"
 #include "gui/dream_grid.h"
-#include "gui/dream_table_model.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -103,7 +102,6 @@ void TForm1::ApplyRowMode(int column) {
         TabControl1->setCurrentIndex(unlocked ? 1 : 0);
     }
     TextMemo->setReadOnly(!unlocked);
-    model->SetEditableRow(unlocked ? currentRow : NO_ROW);
     Table->SetCellEditing(unlocked && column != LOCK_COLUMN);
 }
 

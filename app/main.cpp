@@ -1,7 +1,7 @@
 #include "core/assertion.h"
 #include "core/error.h"
 #include "gui/error_box.h"
-#include "gui/form_main.h"
+#include "gui/main_window.h"
 
 #include <QApplication>
 #include <memory>
@@ -11,16 +11,16 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Somnara"));
     setAssertionHandler([](const QString& message) { ShowError(message); });
 
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> window;
     try {
-        form = std::make_unique<TForm1>();
+        window = std::make_unique<MainWindow>();
     } catch (const Error& error) {
         // No store exists (e.g. data.xml is damaged), so nothing is saved and the file stays
         // as it is for the user to mend.
         ShowError(error.message());
         return 1;
     }
-    form->show();
+    window->show();
     // The window outlives the loop: its destruction saves the journal, also after "Exit".
     return application.exec();
 }

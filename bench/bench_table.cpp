@@ -2,7 +2,7 @@
 // the end of a large journal, against the same screen of a small one. Run by hand
 // (build/bench/bench_table [records]); it needs no display.
 #include "core/cp1251.h"
-#include "gui/form_main.h"
+#include "gui/main_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -62,11 +62,11 @@ Screens Measure(int records) {
     QDir::setCurrent(dir.path());
     Screens screens{};
     {
-        TForm1 form;
-        form.resize(800, 900);
-        form.show();
+        MainWindow window;
+        window.resize(800, 900);
+        window.show();
         QApplication::processEvents();
-        auto* table = form.findChild<QTableView*>(QStringLiteral("Table"));
+        auto* table = window.findChild<QTableView*>(QStringLiteral("Table"));
         QScrollBar* bar = table->verticalScrollBar();
         screens.rowsOnScreen = table->viewport()->height() / table->rowHeight(0);
         bar->setValue(0);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
+#include <QWidget>
 #include <cstdint>
 
 // Colours of the window's design and of the settings are window-system values 0x00BBGGRR:
@@ -11,4 +13,11 @@ inline QColor ColorFromValue(std::int32_t value) {
 
 inline std::int32_t ValueFromColor(const QColor& color) {
     return color.red() | (color.green() << 8) | (color.blue() << 16);
+}
+
+// Gives one role of a widget's palette a colour of the design.
+inline void SetPaletteColor(QWidget* widget, QPalette::ColorRole role, std::int32_t value) {
+    QPalette palette = widget->palette();
+    palette.setColor(role, ColorFromValue(value));
+    widget->setPalette(palette);
 }

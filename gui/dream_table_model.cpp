@@ -1,13 +1,93 @@
 #include "gui/dream_table_model.h"
 
+#include "core/datetime.h"
 #include "core/dream_store.h"
 #include "core/error.h"
+#include "gui/colors.h"
 
-DreamTableModel::DreamTableModel(DreamStore& dreams, QObject* parent)
-    : QAbstractTableModel(parent), dreams(dreams) {}
+#include <QFont>
+#include <optional>
+
+namespace {
+
+constexpr std::int32_t currentRowColor = 5036273;    // 241, 216, 76
+constexpr std::int32_t rowColor = 15855060;          // 212, 237, 241, the table's own
+constexpr std::int32_t unlockedFontColor = 13211926; // 22, 153, 201
+constexpr std::int32_t beyondViewColor = 3799589;    // 37, 250, 57
+
+Qt::Alignment alignment(Column column) {
+    switch (column) {
+    case Column::Clarity:
+    case Column::Duration:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case Column::Lock:
+        return Qt::AlignCenter;
+    default:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+std::optional<NameListKind> nameList(Column column) {
+    switch (column) {
+    case Column::Clock:
+        return NameListKind::Clocks;
+    case Column::Type:
+        return NameListKind::Types;
+    case Column::Place:
+        return NameListKind::Places;
+    case Column::Position:
+        return NameListKind::Positions;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The Date column is edited in a layout of its own, day.month.two-digit year hours:minutes,
+// whatever the user's regional settings, so that its text always fits the date editor's mask
+// and reads back as what it showed. A two-digit year falls within the 50 years before this
+// year and the 49 after it.
+const Regional& dateEditorRegional() {
+    static const Regional regional{QLocale::c(), QStringLiteral("dd.MM.yy"),
+                                   QStringLiteral("hh:mm"), u'.'};
+    return regional;
+}
+
+QString dateEditorText(double dt) {
+    QDate date;
+    QTime time;
+    decodeDateTime(dt, date, time);
+    const Regional& regional = dateEditorRegional();
+    return regional.locale.toString(date, regional.shortDateFormat) + u' ' +
+           regional.locale.toString(time, regional.longTimeFormat);
+}
+
+// The editor shows two digits of the year and no seconds: where the typed text agrees with the
+// stored date, the stored century and seconds stay.
+double typedDateTime(const QString& text, std::optional<double> stored) {
+    const double typed = parseDateTime(text, dateEditorRegional());
+    QDate typedDate, storedDate;
+    QTime typedTime, storedTime;
+    decodeDateTime(typed, typedDate, typedTime);
+    decodeDateTime(stored.value_or(typed), storedDate, storedTime);
+    const QDate keptCentury(storedDate.year(), typedDate.month(), typedDate.day());
+    if (typedDate.year() % 100 == storedDate.year() % 100 && keptCentury.isValid())
+        typedDate = keptCentury;
+    if (typedTime.hour() == storedTime.hour() && typedTime.minute() == storedTime.minute())
+        typedTime = storedTime;
+    return encodeDateTime(typedDate, typedTime);
+}
+
+} // namespace
+
+DreamTableModel::DreamTableModel(DreamStore& store, QObject* parent)
+    : QAbstractTableModel(parent), store(store), current(store.count() > 0 ? 0 : noRow) {
+    Q_INIT_RESOURCE(resources); // the pictures live in the static library
+    lockedPicture = QPixmap(QStringLiteral(":/locked.xpm"));
+    unlockedPicture = QPixmap(QStringLiteral(":/unlocked.xpm"));
+}
 
 int DreamTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : dreams.count();
+    return parent.isValid() ? 0 : store.count();
 }
 
 int DreamTableModel::columnCount(const QModelIndex& parent) const {
@@ -15,33 +95,224 @@ int DreamTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant DreamTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || role != Qt::DisplayRole)
+    if (!index.isValid())
         return QVariant();
-    try {
-        return dreams.cellText(TableRow(index), Column(index.column()));
-    } catch (const Error&) {
-        // A field that cannot be read (e.g. an empty clarity in a hand-edited file) shows as
-        // an empty cell: painting runs on every repaint and must never open an error box.
-        return QString();
+    const int row = index.row();
+    const Column column = Column(index.column());
+    if (row >= store.count()) {
+        // Only for a moment, while the view changes its size.
+        return role == Qt::BackgroundRole ? QVariant(ColorFromValue(beyondViewColor)) : QVariant();
     }
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole: // a subject too long for its column is read whole in its tooltip
+        return cellText(row, column);
+    case Qt::EditRole:
+        if (column != Column::Date)
+            return cellText(row, column);
+        try {
+            return dateEditorText(store.dreamNode(row).dt());
+        } catch (const Error&) {
+            return QString(); // an unreadable date: the editor starts empty
+        }
+    case NameListRole:
+        if (const std::optional<NameListKind> kind = nameList(column))
+            return store.names(*kind);
+        return QVariant();
+    case Qt::BackgroundRole:
+        return ColorFromValue(row == current ? currentRowColor : rowColor);
+    case Qt::ForegroundRole:
+        return row == unlocked ? ColorFromValue(unlockedFontColor) : QColor(Qt::black);
+    case Qt::FontRole: {
+        QFont font;
+        font.setBold(row == unlocked);
+        return font;
+    }
+    case Qt::DecorationRole:
+        if (column == Column::Lock)
+            return row == unlocked ? unlockedPicture : lockedPicture;
+        return QVariant();
+    case Qt::CheckStateRole:
+        if (column == Column::Lock)
+            return row == unlocked ? Qt::Unchecked : Qt::Checked;
+        return QVariant();
+    case Qt::TextAlignmentRole:
+        return int(alignment(column));
+    default:
+        return QVariant();
+    }
+}
+
+bool DreamTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || index.row() >= store.count())
+        return false;
+    const Column column = Column(index.column());
+    if (column == Column::Lock) {
+        if (role != Qt::CheckStateRole)
+            return false;
+        // Only one row is unlocked: unlocking a row locks the one unlocked before.
+        if (Qt::CheckState(value.toInt()) == Qt::Unchecked)
+            setUnlockedRow(index.row());
+        else if (index.row() == unlocked)
+            setUnlockedRow(noRow);
+        return true;
+    }
+    if (role != Qt::EditRole)
+        return false;
+    try {
+        setCellText(index.row(), column, value.toString());
+    } catch (const Error& error) {
+        lastError = error.message();
+        return false;
+    }
+    emit dataChanged(index, index);
+    return true;
 }
 
 Qt::ItemFlags DreamTableModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-    // Every cell but the Lock cell has an editor; the window opens one only in the unlocked
-    // row, by switching the grid's cell editing on and off.
-    if (index.isValid() && index.column() < int(Column::Lock))
+    if (index.isValid() && index.row() == unlocked && Column(index.column()) != Column::Lock)
         flags |= Qt::ItemIsEditable;
     return flags;
 }
 
 QVariant DreamTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    if (orientation != Qt::Horizontal)
         return QVariant();
-    return dreams.cellText(0, Column(section));
+    const Column column = Column(section);
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return store.cellText(0, column);
+    case Qt::ForegroundRole:
+        return QColor(Qt::black);
+    case Qt::FontRole: {
+        QFont font;
+        font.setBold(true);
+        return font;
+    }
+    case Qt::TextAlignmentRole:
+        return int(alignment(column));
+    default:
+        return QVariant();
+    }
 }
 
-void DreamTableModel::Reset() {
-    beginResetModel();
+QString DreamTableModel::dreamText(int row) const {
+    return store.dreamNode(row).text();
+}
+
+void DreamTableModel::setDreamText(int row, const QString& text) {
+    store.setText(storeRow(row), text);
+}
+
+void DreamTableModel::setCurrentRow(int row) {
+    if (row == current)
+        return;
+    const int previous = current;
+    current = row;
+    rowLookChanged(previous);
+    rowLookChanged(row);
+}
+
+void DreamTableModel::setUnlockedRow(int row) {
+    if (row == unlocked)
+        return;
+    const int previous = unlocked;
+    unlocked = row;
+    rowLookChanged(previous);
+    rowLookChanged(row);
+}
+
+void DreamTableModel::rowLookChanged(int row) {
+    if (row >= 0 && row < rowCount())
+        emit dataChanged(index(row, 0), index(row, tableColumnCount - 1),
+                         {Qt::BackgroundRole, Qt::ForegroundRole, Qt::FontRole, Qt::DecorationRole,
+                          Qt::CheckStateRole});
+}
+
+QString DreamTableModel::cellText(int row, Column column) const {
+    try {
+        return store.cellText(storeRow(row), column);
+    } catch (const Error&) {
+        // A field that cannot be read (e.g. an empty clarity in a hand-edited file) shows as an
+        // empty cell, and its editor starts empty: painting runs on every repaint and must
+        // never open an error box.
+        return QString();
+    }
+}
+
+void DreamTableModel::setCellText(int row, Column column, const QString& text) {
+    if (column != Column::Date) {
+        store.setCellText(storeRow(row), column, text);
+        return;
+    }
+    DreamNode dream = store.dreamNode(row);
+    std::optional<double> stored;
+    try {
+        stored = dream.dt();
+    } catch (const Error&) {
+        // a date that cannot be read is simply replaced
+    }
+    dream.setDt(typedDateTime(text, stored));
+}
+
+void DreamTableModel::sortBy(DreamArrangement::SortKey key) {
+    setUnlockedRow(noRow);
+    store.arrangement().setSortKey(key);
+    changeView([this] { store.arrangement().arrange(); }, true);
+}
+
+void DreamTableModel::setAscending(bool ascending) {
+    setUnlockedRow(noRow);
+    store.arrangement().setAscending(ascending);
+    changeView([this] { store.arrangement().arrange(); }, true);
+}
+
+void DreamTableModel::filterBy(int kind) {
+    setUnlockedRow(noRow);
+    store.arrangement().setKindFilter(kind);
+    changeView([this] { store.arrangement().arrange(); }, false);
+}
+
+void DreamTableModel::newDream() {
+    changeView([this] { store.newDream(); }, false);
+}
+
+void DreamTableModel::deleteDream(int row) {
+    changeView([this, row] { store.deleteDream(row); }, false);
+}
+
+void DreamTableModel::refresh() {
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, tableColumnCount - 1));
+}
+
+void DreamTableModel::changeView(const std::function<void()>& change, bool sameRecords) {
+    // The same records in another order keep the rows and their numbers; only the cells read
+    // anew.
+    if (!sameRecords)
+        beginResetModel();
+    try {
+        change();
+    } catch (const Error&) {
+        // The store's view may hold other records now (unfiltered, say): the rows follow it as
+        // it is, with the lock closed, so that no typing goes into a record other than the one
+        // shown.
+        if (sameRecords)
+            beginResetModel();
+        unlocked = noRow;
+        const int count = store.count();
+        if (current >= count)
+            current = count > 0 ? count - 1 : noRow;
+        endResetModel();
+        throw;
+    }
+    if (sameRecords) {
+        refresh();
+        return;
+    }
+    if (store.count() == 0)
+        current = noRow;
     endResetModel();
 }

@@ -28,7 +28,7 @@ private:
             QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
     }
 
-    void Edit(int row, int column, const QString& text) {
+    void Edit(int row, Column column, const QString& text) {
         Click(row, column);
         QTest::keyClick(table, Qt::Key_F2);
         Type(text);
@@ -47,15 +47,15 @@ private slots:
     void filesAfterAFixedSession() {
         WriteJournal(ReadFile(Fixture("journal.xml")));
         Open();
-        Click(3, int(Column::Lock));
-        Edit(3, 2, QStringLiteral("Flight over the sea"));
+        Click(3, Column::Lock);
+        Edit(3, Column::Subject, QStringLiteral("Flight over the sea"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        Edit(3, 6, QStringLiteral("7"));
-        Edit(3, 7, QStringLiteral("45")); // the click commits the clarity
+        Edit(3, Column::Clarity, QStringLiteral("7"));
+        Edit(3, Column::Duration, QStringLiteral("45")); // the click commits the clarity
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        Edit(3, 0, QStringLiteral("1502")); // day and month typed over, the rest kept
+        Edit(3, Column::Date, QStringLiteral("1502")); // day and month typed over, the rest kept
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        Edit(3, 4, QString());
+        Edit(3, Column::Place, QString());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 
@@ -71,7 +71,7 @@ private slots:
         cursor.setPosition(1, QTextCursor::KeepAnchor);
         memo->setTextCursor(cursor);
         Trigger("Bold1");
-        Click(3, int(Column::Lock));
+        Click(3, Column::Lock);
 
         QTimer::singleShot(0, this, [] {
             QWidget* dialog = QApplication::activeModalWidget();
@@ -80,21 +80,21 @@ private slots:
                               Qt::LeftButton);
         });
         Trigger("Options1");
-        QApplication::setActiveWindow(form.get()); // as the closed dialog gives it back
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QApplication::setActiveWindow(window.get()); // as the closed dialog gives it back
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
 
         Trigger("Clarity1");
         Trigger("Ascending1");
         Trigger("Luciddream1");
         Trigger("Next1");
         Trigger("All1");
-        Click(4, 2);
+        Click(4, Column::Subject);
         Trigger("Delete1");
         Trigger("Previous1");
-        Click(2, int(Column::Lock));
-        Edit(2, 2, QStringLiteral("Left pending"));
-        form->close();
-        form.reset();
+        Click(2, Column::Lock);
+        Edit(2, Column::Subject, QStringLiteral("Left pending"));
+        window->close();
+        window.reset();
         QCOMPARE(errors, QStringList());
 
         for (const char* name : {"data.xml", "ini.txt", "text.htm"})

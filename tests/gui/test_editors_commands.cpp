@@ -99,23 +99,30 @@ private:
     QStringList questions;
     bool answer = true;
 
+    // The user's regional rules with another short date format.
+    static Regional RegionalWith(const QString& shortDateFormat) {
+        Regional regional = Regional::system();
+        regional.shortDateFormat = shortDateFormat;
+        return regional;
+    }
+
     // Types into whatever has the keyboard focus, as a person does.
     void Type(const QString& text) {
         for (QChar c : text)
             QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
     }
 
-    QWidget* CellEditor() { return table->indexWidget(table->currentIndex()); }
-
     // Opens the lock of a row and makes one of its cells the focus cell.
-    void FocusUnlocked(int row, int column) {
-        Click(row, int(Column::Lock));
+    void FocusUnlocked(int row, Column column) {
+        Click(row, Column::Lock);
         Click(row, column);
-        QCOMPARE(table->currentIndex(), table->model()->index(row - 1, column));
+        QCOMPARE(table->currentIndex(), Index(row, column));
     }
 
     // Picks a list editor's entry with the arrow keys, or in its drop-down with the mouse.
     void Choose(const QString& entry, bool mouse) {
+        QComboBox* comboBox = ListEditor();
+        QVERIFY(comboBox);
         const int target = comboBox->findText(entry);
         QVERIFY(target >= 0);
         if (mouse) {
@@ -136,9 +143,9 @@ private:
 
     // Closes the window, which stores a pending edit, and reads what it saved.
     QList<Record> Saved() {
-        if (form)
-            form->close();
-        form.reset();
+        if (window)
+            window->close();
+        window.reset();
         return ReadJournal();
     }
 
@@ -209,37 +216,37 @@ private slots:
         WriteJournal(Journal());
         const QList<Record> before = ReadJournal();
         Open();
-        FocusUnlocked(3, column);
+        FocusUnlocked(3, Column(column));
         const bool list = input.startsWith(u"keys:") || input.startsWith(u"mouse:");
         if (opener == u"F2")
             QTest::keyClick(table, Qt::Key_F2);
         else if (opener == u"Enter")
             QTest::keyClick(table, Qt::Key_Return);
         else if (opener == u"click")
-            Click(3, column);
-        else // the first character typed opens the editor; the grid's own editor takes it too
+            Click(3, Column(column));
+        else // the first character typed opens the editor; a text editor takes it too
             QTest::keyClick(table, list || column == 0 ? 'x' : input.front().toLatin1());
         if (list) {
-            QVERIFY(comboBox->isVisible());
-            QVERIFY(comboBox->hasFocus());
+            QVERIFY(ListEditor());
+            QVERIFY(ListEditor()->hasFocus());
             Choose(input.section(u':', 1), input.startsWith(u"mouse:"));
         } else if (column == 0) {
-            QVERIFY(maskEdit->isVisible());
-            QVERIFY(maskEdit->hasFocus());
+            QVERIFY(DateEditor());
+            QVERIFY(DateEditor()->hasFocus());
             Type(input);
         } else {
             QVERIFY(CellEditor());
             QVERIFY(CellEditor()->hasFocus());
             Type(opener == u"type" ? input.mid(1) : input);
         }
-        QVERIFY(!maskEdit->isVisible() || !comboBox->isVisible());
+        QVERIFY(!DateEditor() || !ListEditor());
         if (leave == u"click")
-            Click(5, 1);
+            Click(5, Column::Clock);
         else if (leave == u"Enter")
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         if (leave != u"close") { // every editor is gone, the value stored
-            QVERIFY(!maskEdit->isVisible() && !comboBox->isVisible() && !CellEditor());
-            QCOMPARE(form->Dreams().cellText(3, Column(column)).isEmpty(), false);
+            QVERIFY(!DateEditor() && !ListEditor() && !CellEditor());
+            QCOMPARE(Shown(3, Column(column)).isEmpty(), false);
         }
         QCOMPARE(errors, QStringList());
         const QList<Record> saved = Saved();
@@ -260,13 +267,12 @@ private slots:
     void typedYearFallsInTheWindow() {
         QFETCH(int, year);
         WriteJournal(Journal());
-        Open();
         // The editor reads its own layout, day first, whatever the user's date format.
-        form->Dreams().regional().shortDateFormat = QStringLiteral("M/d/yyyy");
-        FocusUnlocked(3, 0);
+        Open(RegionalWith(QStringLiteral("M/d/yyyy")));
+        FocusUnlocked(3, Column::Date);
         QTest::keyClick(table, Qt::Key_F2);
         Type("0102" + TwoDigits(year));
-        QTest::keyClick(maskEdit, Qt::Key_Return);
+        QTest::keyClick(DateEditor(), Qt::Key_Return);
         QCOMPARE(errors, QStringList());
         QCOMPARE(Field(Saved()[2], 0), QStringLiteral("%1-02-01 00:00").arg(year));
     }
@@ -294,14 +300,14 @@ private slots:
         QFETCH(QString, shown);
         WriteJournal(Journal(10, dt));
         const QList<Record> before = ReadJournal();
-        Open();
-        form->Dreams().regional().shortDateFormat = shortDateFormat;
-        FocusUnlocked(1, 0);
+        Open(RegionalWith(shortDateFormat));
+        FocusUnlocked(1, Column::Date);
         QTest::keyClick(table, Qt::Key_F2);
-        QCOMPARE(maskEdit->displayText(), shown);
-        QTest::keyClick(maskEdit, Qt::Key_Return);
-        QVERIFY(!maskEdit->isVisible());
-        Click(5, 0); // a focus move, and the close, commit whatever is pending
+        QVERIFY(DateEditor());
+        QCOMPARE(DateEditor()->displayText(), shown);
+        QTest::keyClick(DateEditor(), Qt::Key_Return);
+        QVERIFY(!DateEditor());
+        Click(5, Column::Date); // a focus move, and the close, commit whatever is pending
         QCOMPARE(errors, QStringList());
         QCOMPARE(Saved()[0].dt, before[0].dt);
     }
@@ -320,11 +326,12 @@ private slots:
         QFETCH(QDateTime, stored);
         WriteJournal(Journal(10, QStringLiteral("11000.5001157407")));
         Open();
-        FocusUnlocked(1, 0);
+        FocusUnlocked(1, Column::Date);
         QTest::keyClick(table, Qt::Key_F2);
-        maskEdit->setText(typed);
-        QTest::keyClick(maskEdit, Qt::Key_Return);
-        Click(5, 0);
+        QVERIFY(DateEditor());
+        DateEditor()->setText(typed);
+        QTest::keyClick(DateEditor(), Qt::Key_Return);
+        Click(5, Column::Date);
         QCOMPARE(errors, QStringList());
         QDate date;
         QTime time;
@@ -335,18 +342,18 @@ private slots:
     void onlyALeftClickMovesTheFocus() {
         WriteJournal(Journal());
         Open();
-        FocusUnlocked(1, 2);
+        FocusUnlocked(1, Column::Subject);
         QTest::keyClick(table, Qt::Key_F2);
         Type(QStringLiteral("Hello"));
-        const QPoint row3 = table->visualRect(table->model()->index(2, 2)).center();
+        const QPoint row3 = Cell(3, Column::Subject).center();
         QTest::mouseClick(table->viewport(), Qt::RightButton, {}, row3);
         QMouseEvent drag(QEvent::MouseMove, row3, table->viewport()->mapToGlobal(row3),
                          Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(table->viewport(), &drag);
-        QCOMPARE(table->currentIndex(), table->model()->index(0, 2));
-        QCOMPARE(form->currentRow, 1);
+        QCOMPARE(table->currentIndex(), Index(1, Column::Subject));
+        QCOMPARE(CurrentRow(), 1);
         QTest::keyClick(CellEditor(), Qt::Key_Return);
-        form->close();
+        window->close();
         QCOMPARE(Saved()[0].subject, QStringLiteral("Hello"));
         QCOMPARE(Saved()[2].subject, QStringLiteral("Dream 3"));
     }
@@ -356,11 +363,11 @@ private slots:
         journal.replace("<clarity>3</clarity>", "<clarity></clarity>");
         WriteJournal(journal);
         Open();
-        FocusUnlocked(1, 1);
+        FocusUnlocked(1, Column::Clock);
         QVERIFY(!memo->isReadOnly());
         Trigger("Clarity1");
         QCOMPARE(errors, QStringList({"'' is not a valid integer value"}));
-        QCOMPARE(form->unlockedRow, TForm1::NO_ROW);
+        QCOMPARE(UnlockedRow(), 0);
         QVERIFY(memo->isReadOnly());
         QCOMPARE(tabs->currentIndex(), 0);
         QCOMPARE(table->model()->rowCount(), 3);
@@ -368,23 +375,30 @@ private slots:
 
     void lockedRowsAndTheLockColumnHaveNoEditor() {
         WriteJournal(Journal());
+        const QList<Record> before = ReadJournal();
         Open();
-        Click(3, 2); // a locked row: neither a key nor a click on the focus cell opens anything
-        Click(3, 2);
+        // A locked row: neither a key nor a click on the focus cell opens anything.
+        Click(3, Column::Subject);
+        Click(3, Column::Subject);
         QTest::keyClick(table, Qt::Key_F2);
         QTest::keyClick(table, Qt::Key_Return);
         QTest::keyClick(table, 'D'); // nor does typing jump to a row that starts with it
-        QCOMPARE(table->currentIndex(), table->model()->index(2, 2));
-        Click(3, 0);
-        Click(3, 0);
-        QVERIFY(!CellEditor() && !maskEdit->isVisible());
-        Click(3, int(Column::Lock)); // unlocked, the focus in its Lock column
+        QCOMPARE(table->currentIndex(), Index(3, Column::Subject));
+        Click(3, Column::Date);
+        Click(3, Column::Date);
+        QVERIFY(!CellEditor());
+        Click(3, Column::Lock); // unlocked, the focus in its Lock column
         QTest::keyClick(table, Qt::Key_F2);
         QTest::keyClick(table, 'x');
         QTest::keyClick(table, Qt::Key_Return);
-        QVERIFY(!CellEditor() && !maskEdit->isVisible() && !comboBox->isVisible());
-        QCOMPARE(form->unlockedRow, 3);
-        QCOMPARE(form->pendingCol, TForm1::NO_COLUMN);
+        QVERIFY(!CellEditor());
+        QCOMPARE(UnlockedRow(), 3);
+        // Nothing was edited, so closing stores nothing.
+        QCOMPARE(errors, QStringList());
+        const QList<Record> saved = Saved();
+        for (int i = 0; i < saved.size(); ++i)
+            for (int c = 0; c < int(Column::Lock); ++c)
+                QCOMPARE(Field(saved[i], c), Field(before[i], c));
     }
 
     void conversionErrorKeepsTheEdit_data() {
@@ -414,72 +428,71 @@ private slots:
         QFETCH(QString, expected);
         WriteJournal(Journal());
         Open();
-        FocusUnlocked(3, column);
+        FocusUnlocked(3, Column(column));
+        const QString shown = Shown(3, Column(column));
         QTest::keyClick(table, Qt::Key_F2);
-        QWidget* editor = column == 0 ? maskEdit : CellEditor();
+        auto* editor = qobject_cast<QLineEdit*>(CellEditor());
         QVERIFY(editor);
         Type(typed);
 
-        Click(5, 1); // refused: the focus, the pending edit and the editor stay
+        Click(5, Column::Clock); // refused: the focus, the pending edit and the editor stay
         QCOMPARE(errors, QStringList{message});
-        QCOMPARE(form->currentRow, 3);
-        QCOMPARE(table->currentIndex(), table->model()->index(2, column));
-        QCOMPARE(form->pendingText, pending);
-        QCOMPARE(form->pendingRow, 3);
+        QCOMPARE(CurrentRow(), 3);
+        QCOMPARE(table->currentIndex(), Index(3, Column(column)));
+        QCOMPARE(Shown(3, Column(column)), shown); // nothing stored
         QVERIFY(editor->isVisible());
         QVERIFY(editor->hasFocus());
-        QCOMPARE(editor == maskEdit ? maskEdit->text() : qobject_cast<QLineEdit*>(editor)->text(),
-                 pending);
+        QCOMPARE(editor->text(), pending);
 
-        form->close(); // the same error, and the window stays open
+        window->close(); // the same error, and the window stays open
         QCOMPARE(errors, QStringList({message, message}));
-        QVERIFY(form->isVisible());
+        QVERIFY(window->isVisible());
         QVERIFY(editor->isVisible());
 
         if (column == 0)
-            maskEdit->setCursorPosition(0);
+            editor->setCursorPosition(0);
         else
-            qobject_cast<QLineEdit*>(editor)->selectAll();
+            editor->selectAll();
         Type(mended);
-        Click(5, 1);
+        Click(5, Column::Clock);
         QCOMPARE(errors.size(), 2);
-        QCOMPARE(form->currentRow, 5);
+        QCOMPARE(CurrentRow(), 5);
         QCOMPARE(Field(Saved()[2], column), expected);
     }
 
     void enterStoresAtOnceAndAgain() {
         WriteJournal(Journal());
         Open();
-        FocusUnlocked(3, 2);
+        FocusUnlocked(3, Column::Subject);
         QTest::keyClick(table, Qt::Key_F2);
         Type("First");
         QTest::keyClick(CellEditor(), Qt::Key_Return);
         QVERIFY(!CellEditor());
-        QCOMPARE(form->Dreams().cellText(3, Column::Subject), QStringLiteral("First"));
-        QCOMPARE(form->pendingText, QStringLiteral("First")); // still pending
-        // The next commit writes it again, into the same record.
-        form->Dreams().setCellText(3, Column::Subject, QStringLiteral("Changed meanwhile"));
-        Click(5, 2);
-        QCOMPARE(form->Dreams().cellText(3, Column::Subject), QStringLiteral("First"));
+        QCOMPARE(Shown(3, Column::Subject), QStringLiteral("First"));
+        // The edit is still pending: the next commit writes it again, into the same record.
+        QVERIFY(table->model()->setData(Index(3, Column::Subject), "Changed meanwhile"));
+        QCOMPARE(Shown(3, Column::Subject), QStringLiteral("Changed meanwhile"));
+        Click(5, Column::Subject);
+        QCOMPARE(Shown(3, Column::Subject), QStringLiteral("First"));
 
         // A text that does not convert stores nothing, and the editor stays open.
-        FocusUnlocked(4, 6);
+        FocusUnlocked(4, Column::Clarity);
         QTest::keyClick(table, Qt::Key_F2);
         Type("4b");
         QTest::keyClick(CellEditor(), Qt::Key_Return);
         QCOMPARE(errors, QStringList{"'4b' is not a valid integer value"});
         QVERIFY(CellEditor());
-        QCOMPARE(form->Dreams().cellText(4, Column::Clarity), QStringLiteral("4"));
+        QCOMPARE(Shown(4, Column::Clarity), QStringLiteral("4"));
     }
 
     void emptyTextIsNeverStored() {
         WriteJournal(Journal());
         Open();
-        FocusUnlocked(3, 2);
+        FocusUnlocked(3, Column::Subject);
         QTest::keyClick(table, Qt::Key_F2);
         QTest::keyClick(CellEditor(), Qt::Key_Delete); // the whole text was selected
         QCOMPARE(qobject_cast<QLineEdit*>(CellEditor())->text(), QString());
-        Click(5, 2);
+        Click(5, Column::Subject);
         QCOMPARE(errors, QStringList());
         QCOMPARE(Saved()[2].subject, QStringLiteral("Dream 3"));
     }
@@ -487,12 +500,12 @@ private slots:
     void escapeDropsWhatWasTyped() {
         WriteJournal(Journal());
         Open();
-        FocusUnlocked(3, 2);
+        FocusUnlocked(3, Column::Subject);
         QTest::keyClick(table, Qt::Key_F2);
         Type("Gone");
         QTest::keyClick(CellEditor(), Qt::Key_Escape);
         QVERIFY(!CellEditor());
-        Click(5, 2);
+        Click(5, Column::Subject);
         QCOMPARE(Saved()[2].subject, QStringLiteral("Dream 3"));
     }
 
@@ -510,11 +523,10 @@ private slots:
         WriteJournal(Journal());
         Open();
         Trigger("Ascending1"); // descending: row 3 holds Dream 8, and a new record goes first
-        FocusUnlocked(3, 2);
+        FocusUnlocked(3, Column::Subject);
         QTest::keyClick(table, Qt::Key_F2);
         Type("Edited");
         Trigger(command.toLatin1());
-        QCOMPARE(form->pendingRow, TForm1::NO_ROW);
         QVERIFY(!CellEditor());
         // Whatever record row 3 holds now, closing has nothing left to write into it.
         QCOMPARE(errors, QStringList());
@@ -532,27 +544,29 @@ private slots:
         WriteJournal(Journal());
         Open();
         Trigger("Luciddream1");
-        FocusUnlocked(2, 2);
+        FocusUnlocked(2, Column::Subject);
         QTest::keyClick(table, Qt::Key_F2);
         QVERIFY(CellEditor());
         Trigger("Clarity1");
         QCOMPARE(table->model()->rowCount(), 5);
-        QVERIFY(form->findChild<QAction*>(QStringLiteral("Luciddream1"))->isChecked());
-        QCOMPARE(form->unlockedRow, TForm1::NO_ROW);
+        QVERIFY(window->findChild<QAction*>(QStringLiteral("Luciddream1"))->isChecked());
+        QCOMPARE(UnlockedRow(), 0);
         QVERIFY(!CellEditor());
-        QCOMPARE(table->editTriggers(), QAbstractItemView::NoEditTriggers);
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_F2); // no cell is editable now
+        QVERIFY(!CellEditor());
         QCOMPARE(tabs->currentIndex(), 0);
         QVERIFY(memo->isReadOnly());
         Trigger("Ascending1"); // descending by clarity: Dream 10 first
-        QCOMPARE(form->Dreams().cellText(1, Column::Subject), QStringLiteral("Dream 10"));
-        QCOMPARE(form->currentRow, 2);
+        QCOMPARE(Shown(1, Column::Subject), QStringLiteral("Dream 10"));
+        QCOMPARE(CurrentRow(), 2);
         QVERIFY(Page().endsWith("Text 8</body>"));
     }
 
     void failedCommitKeepsTheMenuChecks() {
         WriteJournal(Journal());
         Open();
-        FocusUnlocked(3, 6);
+        FocusUnlocked(3, Column::Clarity);
         QTest::keyClick(table, Qt::Key_F2);
         Type("x");
         Trigger("Clarity1");
@@ -560,32 +574,32 @@ private slots:
         Trigger("Ascending1");
         QCOMPARE(errors.size(), 3);
         for (const char* name : {"Date1", "Ascending1", "All1"})
-            QVERIFY(form->findChild<QAction*>(QString::fromLatin1(name))->isChecked());
+            QVERIFY(window->findChild<QAction*>(QString::fromLatin1(name))->isChecked());
         QCOMPARE(table->model()->rowCount(), 10);
-        QCOMPARE(form->unlockedRow, 3);
+        QCOMPARE(UnlockedRow(), 3);
     }
 
     void filters() {
         WriteJournal(Journal());
         Open();
-        Click(8, int(Column::Lock)); // row 8 current and unlocked, the focus in its Lock column
-        Trigger("dream2");           // five records are left
+        Click(8, Column::Lock); // row 8 current and unlocked, the focus in its Lock column
+        Trigger("dream2");      // five records are left
         QCOMPARE(table->model()->rowCount(), 5);
-        QCOMPARE(form->currentRow, 5);
-        QCOMPARE(table->currentIndex(), table->model()->index(4, 0));
-        QCOMPARE(form->unlockedRow, TForm1::NO_ROW);
+        QCOMPARE(CurrentRow(), 5);
+        QCOMPARE(table->currentIndex(), Index(5, Column::Date));
+        QCOMPARE(UnlockedRow(), 0);
         QCOMPARE(tabs->currentIndex(), 0);
         QVERIFY(Page().endsWith("Text 9</body>"));
 
         Trigger("OOBE1"); // none: only the header, and an empty page
         QCOMPARE(table->model()->rowCount(), 0);
-        QCOMPARE(form->currentRow, TForm1::NO_ROW);
+        QCOMPARE(CurrentRow(), 0);
         QVERIFY(Page().endsWith("<body>\r\n</body>"));
 
         Trigger("All1");
         QCOMPARE(table->model()->rowCount(), 10);
-        QCOMPARE(form->currentRow, 1);
-        QCOMPARE(table->currentIndex(), table->model()->index(0, 0));
+        QCOMPARE(CurrentRow(), 1);
+        QCOMPARE(table->currentIndex(), Index(1, Column::Date));
         QVERIFY(Page().endsWith("Text 1</body>"));
         QCOMPARE(errors, QStringList());
     }
@@ -606,8 +620,8 @@ private slots:
         Trigger(filter.toLatin1());
         Trigger("new1");
         QCOMPARE(table->model()->rowCount(), rows);
-        QCOMPARE(form->currentRow, 1);
-        QCOMPARE(table->currentIndex(), table->model()->index(0, 0));
+        QCOMPARE(CurrentRow(), 1);
+        QCOMPARE(table->currentIndex(), Index(1, Column::Date));
         // The first record of a view shows its empty page; otherwise row 1 keeps its record.
         QVERIFY(Page().endsWith(rows == 1 ? "<body>\r\n</body>" : "Text 1</body>"));
         QCOMPARE(errors, QStringList());
@@ -621,18 +635,18 @@ private slots:
     void deleteRecord() {
         WriteJournal(Journal());
         Open();
-        Click(3, 1);
+        Click(3, Column::Clock);
         answer = false;
         Trigger("Delete1");
         QCOMPARE(questions, QStringList{DELETE_QUESTION});
         QCOMPARE(table->model()->rowCount(), 10);
-        QCOMPARE(form->currentRow, 3);
+        QCOMPARE(CurrentRow(), 3);
 
         answer = true;
         Trigger("Delete1"); // the last row becomes current, at the bottom of the table
         QCOMPARE(table->model()->rowCount(), 9);
-        QCOMPARE(form->currentRow, 9);
-        QCOMPARE(table->currentIndex(), table->model()->index(8, 0));
+        QCOMPARE(CurrentRow(), 9);
+        QCOMPARE(table->currentIndex(), Index(9, Column::Date));
         QScrollBar* scroll = table->verticalScrollBar();
         QVERIFY(scroll->maximum() > 0);
         QCOMPARE(scroll->value(), scroll->maximum());
@@ -648,7 +662,7 @@ private slots:
         Open();
         Trigger("Delete1");
         QCOMPARE(table->model()->rowCount(), 0);
-        QCOMPARE(form->currentRow, TForm1::NO_ROW);
+        QCOMPARE(CurrentRow(), 0);
         QVERIFY(Page().endsWith("<body>\r\n</body>"));
         Trigger("Delete1"); // asked even with no current row, then nothing
         QCOMPARE(questions, QStringList({DELETE_QUESTION, DELETE_QUESTION}));
@@ -664,83 +678,91 @@ private slots:
             table->viewport()->height() / table->verticalHeader()->defaultSectionSize();
         QVERIFY(visible > 1 && visible < 10);
         Trigger("Previous1"); // at the first row: nothing
-        QCOMPARE(form->currentRow, 1);
+        QCOMPARE(CurrentRow(), 1);
         for (int row = 2; row <= visible; ++row)
             Trigger("Next1");
-        QCOMPARE(form->currentRow, visible);
+        QCOMPARE(CurrentRow(), visible);
         QCOMPARE(top(), 1);
         Trigger("Next1"); // below the bottom row: one row down
-        QCOMPARE(form->currentRow, visible + 1);
+        QCOMPARE(CurrentRow(), visible + 1);
         QCOMPARE(top(), 2);
         QVERIFY(Page().endsWith(QStringLiteral("Text %1</body>").arg(visible + 1).toLatin1()));
-        while (form->currentRow < 10)
+        while (CurrentRow() < 10)
             Trigger("Next1");
         Trigger("Next1"); // at the last row: nothing
-        QCOMPARE(form->currentRow, 10);
+        QCOMPARE(CurrentRow(), 10);
         const int firstShown = top();
-        while (form->currentRow > firstShown)
+        while (CurrentRow() > firstShown)
             Trigger("Previous1");
         QCOMPARE(top(), firstShown);
         Trigger("Previous1"); // above the top row: one row up
-        QCOMPARE(form->currentRow, firstShown - 1);
+        QCOMPARE(CurrentRow(), firstShown - 1);
         QCOMPARE(top(), firstShown - 1);
 
         Trigger("OOBE1"); // an empty view: both do nothing
         Trigger("Next1");
         Trigger("Previous1");
-        QCOMPARE(form->currentRow, TForm1::NO_ROW);
+        QCOMPARE(CurrentRow(), 0);
         QCOMPARE(errors, QStringList());
     }
 
     void listEditorLeavesOutBlankedNames() {
         WriteJournal(Journal());
         Open();
-        FocusUnlocked(3, 4); // place 2, "work"
+        FocusUnlocked(3, Column::Place); // place 2, "work"
         QTest::keyClick(table, Qt::Key_F2);
-        QCOMPARE(comboBox->count(), 2);
-        QCOMPARE(comboBox->itemText(0), QStringLiteral("home"));
-        QCOMPARE(comboBox->itemText(1), QStringLiteral("work"));
-        QCOMPARE(comboBox->currentText(), QStringLiteral("work"));
-        QCOMPARE(form->comboIndexes, (std::vector<int>{0, 2}));
+        QComboBox* list = ListEditor();
+        QVERIFY(list);
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->itemText(0), QStringLiteral("home"));
+        QCOMPARE(list->itemText(1), QStringLiteral("work"));
+        QCOMPARE(list->currentText(), QStringLiteral("work"));
         Choose(QStringLiteral("home"), false);
-        QCOMPARE(form->pendingText, QStringLiteral("0"));
-        QCOMPARE(form->pendingCol, 4);
-        QTest::keyClicks(comboBox, QStringLiteral("w")); // letters pick nothing
-        QTest::keyClick(comboBox, Qt::Key_Escape);       // and Escape leaves it open
-        QCOMPARE(comboBox->currentText(), QStringLiteral("home"));
-        QCOMPARE(form->pendingText, QStringLiteral("0"));
-        QVERIFY(comboBox->isVisible());
-        QTest::keyClick(comboBox, Qt::Key_Return);
-        QVERIFY(!comboBox->isVisible());
+        QTest::keyClicks(list, QStringLiteral("w")); // letters pick nothing
+        QTest::keyClick(list, Qt::Key_Escape);       // and Escape leaves it open
+        QCOMPARE(list->currentText(), QStringLiteral("home"));
+        QCOMPARE(ListEditor(), list);
+        QTest::keyClick(list, Qt::Key_Return);
+        QVERIFY(!ListEditor());
         QVERIFY(table->hasFocus());
-        QCOMPARE(form->Dreams().cellText(3, Column::Place), QStringLiteral("home"));
+        QCOMPARE(Shown(3, Column::Place), QStringLiteral("home"));
 
-        FocusUnlocked(2, 4); // place 1, the blanked name: an empty cell, no entry selected
-        QCOMPARE(form->Dreams().cellText(2, Column::Place), QString());
+        FocusUnlocked(1, Column::Place); // "work", the entry after the blanked name, is place 2
         QTest::keyClick(table, Qt::Key_F2);
-        QCOMPARE(comboBox->currentIndex(), -1);
-        QTest::keyClick(comboBox, Qt::Key_Return);
+        Choose(QStringLiteral("work"), false);
+        QTest::keyClick(ListEditor(), Qt::Key_Return);
+        QCOMPARE(Shown(1, Column::Place), QStringLiteral("work"));
+
+        FocusUnlocked(2,
+                      Column::Place); // place 1, the blanked name: an empty cell, no entry selected
+        QCOMPARE(Shown(2, Column::Place), QString());
+        QTest::keyClick(table, Qt::Key_F2);
+        QVERIFY(ListEditor());
+        QCOMPARE(ListEditor()->currentIndex(), -1);
+        QTest::keyClick(ListEditor(), Qt::Key_Return);
         QCOMPARE(errors, QStringList());
-        QCOMPARE(Saved()[1].place, 1);
+        const QList<Record> saved = Saved();
+        QCOMPARE(saved[0].place, 2);
+        QCOMPARE(saved[1].place, 1);
+        QCOMPARE(saved[2].place, 0);
     }
 
     void scrollingClosesOnlyTheListEditor() {
         WriteJournal(Journal());
         Open();
-        FocusUnlocked(3, 5);
+        FocusUnlocked(3, Column::Position);
         QTest::keyClick(table, Qt::Key_F2);
         Choose(QStringLiteral("side"), false);
         table->verticalScrollBar()->setValue(2); // as if Enter was pressed
-        QVERIFY(!comboBox->isVisible());
-        QCOMPARE(form->Dreams().cellText(3, Column::Position), QStringLiteral("side"));
+        QVERIFY(!ListEditor());
+        QCOMPARE(Shown(3, Column::Position), QStringLiteral("side"));
 
-        Click(3, 0);
-        Click(3, 0);
-        QVERIFY(maskEdit->isVisible());
+        Click(3, Column::Date);
+        Click(3, Column::Date);
+        QVERIFY(DateEditor());
         table->verticalScrollBar()->setValue(1); // the date editor stays, over its cell
-        QVERIFY(maskEdit->isVisible());
-        const QRect cell = table->visualRect(table->model()->index(2, 0));
-        QCOMPARE(maskEdit->pos(), cell.topLeft() + QPoint(2, 2));
+        QVERIFY(DateEditor());
+        QCOMPARE(DateEditor()->pos(), Cell(3, Column::Date).topLeft() + QPoint(2, 2));
         QCOMPARE(errors, QStringList());
     }
 
@@ -755,15 +777,15 @@ private slots:
         QFETCH(QString, subject);
         WriteJournal(Journal());
         Open();
-        FocusUnlocked(3, 2);
+        FocusUnlocked(3, Column::Subject);
         QTest::keyClick(table, Qt::Key_F2);
         Type("Flight");
         if (exit) {
-            QTimer::singleShot(0, form->findChild<QAction*>(QStringLiteral("Exit1")),
+            QTimer::singleShot(0, window->findChild<QAction*>(QStringLiteral("Exit1")),
                                &QAction::trigger);
             QCOMPARE(QCoreApplication::exec(), 0);
-            QVERIFY(form->isVisible()); // no close: the window is destroyed as it stands
-            form.reset();
+            QVERIFY(window->isVisible()); // no close: the window is destroyed as it stands
+            window.reset();
         }
         QCOMPARE(Saved()[2].subject, subject);
     }

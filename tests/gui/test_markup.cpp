@@ -90,7 +90,7 @@ private slots:
         QFETCH(int, selectionStart);
         QFETCH(int, selectionLength);
         Open();
-        Click(1, int(Column::Lock));
+        Click(1, Column::Lock);
         Select(start, length);
         Trigger(qPrintable(command));
         QCOMPARE(memo->toPlainText(), text);
@@ -98,14 +98,14 @@ private slots:
         // Stored at once, and nothing left to undo.
         Trigger("Undo1");
         QCOMPARE(memo->toPlainText(), text);
-        form->close();
-        form.reset();
+        window->close();
+        window.reset();
         QVERIFY(ReadFile(QStringLiteral("DB/data.xml")).contains(XmlText(text)));
     }
 
     void boldTwiceNests() {
         Open();
-        Click(1, int(Column::Lock));
+        Click(1, Column::Lock);
         Select(0, 5);
         Trigger("Bold1");
         Trigger("Bold1");
@@ -115,7 +115,7 @@ private slots:
 
     void lucidPassageOnThePage() {
         Open();
-        Click(1, int(Column::Lock));
+        Click(1, Column::Lock);
         Select(0, 5);
         Trigger("Lucid1");
         ClickTab(0);
@@ -132,16 +132,16 @@ private slots:
             Trigger(command);
         QCOMPARE(memo->toPlainText(), QStringLiteral("first line\nsecond line"));
         // Another row unlocked: the locked record's source stays as it is.
-        Click(2, int(Column::Lock));
-        Click(1, 1);
+        Click(2, Column::Lock);
+        Click(1, Column::Clock);
         ClickTab(1);
         Select(0, 5);
         for (const char* command : {"Bold1", "Lucid1", "Color1"})
             Trigger(command);
         QCOMPARE(memo->toPlainText(), QStringLiteral("first line\nsecond line"));
-        Click(2, int(Column::Lock));
+        Click(2, Column::Lock);
         // Unlocked, but the "View" tab shows the page: the editor is hidden.
-        Click(1, int(Column::Lock));
+        Click(1, Column::Lock);
         QTest::keyClicks(memo, QStringLiteral("x"));
         ClickTab(0);
         SetColorChooser([](QColor, QWidget*) { return std::optional<QColor>(Qt::red); });
@@ -157,7 +157,7 @@ private slots:
 
     void colourCodes() {
         Open();
-        Click(1, int(Column::Lock));
+        Click(1, Column::Lock);
         QList<QColor> offered;
         std::optional<QColor> answer;
         SetColorChooser([&](QColor initial, QWidget*) {
@@ -180,18 +180,18 @@ private slots:
 
     void typingKeepsAPendingCellEdit() {
         Open();
-        Click(1, int(Column::Lock));
-        Click(1, 2);
+        Click(1, Column::Lock);
+        Click(1, Column::Subject);
         QTest::keyClick(table, Qt::Key_F2);
-        auto* editor = qobject_cast<QLineEdit*>(table->indexWidget(table->currentIndex()));
+        auto* editor = qobject_cast<QLineEdit*>(CellEditor());
         QVERIFY(editor);
         editor->selectAll();
         QTest::keyClicks(editor, QStringLiteral("Renamed"));
         memo->setFocus();
         QTest::keyClicks(memo, QStringLiteral("y"));
-        Click(2, 1); // the focus move writes the subject
-        form->close();
-        form.reset();
+        Click(2, Column::Clock); // the focus move writes the subject
+        window->close();
+        window.reset();
         const QByteArray saved = ReadFile(QStringLiteral("DB/data.xml"));
         QVERIFY2(saved.contains("<subject>Renamed</subject>"), saved.constData());
         QVERIFY(saved.contains("<text>yfirst line"));
@@ -244,8 +244,8 @@ private slots:
             static_cast<QDialog*>(dialog)->reject();
         });
         Trigger("Places1");
-        QCOMPARE(table->model()->index(0, 4).data().toString(), QStringLiteral("дача"));
-        form.reset();
+        QCOMPARE(Shown(1, Column::Place), QStringLiteral("дача"));
+        window.reset();
         QVERIFY(ReadFile(QStringLiteral("DB/ini.txt")).contains("DreamFontSize 14\r\n"));
     }
 };

@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QHeaderView>
+#include <QToolTip>
 
 namespace {
 // Five records on consecutive days, so that row r holds subject "Dream r" and text "Text r".
@@ -43,6 +44,17 @@ public slots:
 class TestTablePage : public WindowFixture {
     Q_OBJECT
 
+    // Whether F2 opens an editor on the focus cell; one that opens is closed again with Escape,
+    // which leaves the cell as it was.
+    bool OpensAnEditor() {
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_F2);
+        QWidget* editor = CellEditor();
+        if (editor)
+            QTest::keyClick(editor, Qt::Key_Escape);
+        return editor;
+    }
+
     // The mode of the text pane: tab, editor writable, which of the two is shown.
     void ExpectPane(int tab, bool writable, bool source) {
         QCOMPARE(tabs->currentIndex(), tab);
@@ -58,7 +70,7 @@ private slots:
     void startShowsTheFirstPage() {
         WriteJournal(Journal());
         Open();
-        QCOMPARE(form->currentRow, 1);
+        QCOMPARE(CurrentRow(), 1);
         QCOMPARE(Page(), DEFAULT_STYLE + "<body>\r\nText 1</body>");
         ExpectPane(0, false, false);
         QVERIFY(browser->toPlainText().contains(QStringLiteral("Text 1")));
@@ -68,35 +80,35 @@ private slots:
     void lockOpensClosesAndMoves() {
         WriteJournal(Journal());
         Open();
-        Click(2, int(Column::Lock));
-        QCOMPARE(form->currentRow, 2);
-        QCOMPARE(form->unlockedRow, 2);
+        Click(2, Column::Lock);
+        QCOMPARE(CurrentRow(), 2);
+        QCOMPARE(UnlockedRow(), 2);
         ExpectPane(1, true, true);
         QCOMPARE(memo->toPlainText(), QStringLiteral("Text 2"));
-        QCOMPARE(table->editTriggers(),
-                 QAbstractItemView::NoEditTriggers); // none in the Lock column
+        QVERIFY(!OpensAnEditor()); // none in the Lock column
 
-        Click(2, 2); // another cell of the unlocked row keeps it unlocked, with cell editing
-        QCOMPARE(form->unlockedRow, 2);
+        Click(2, Column::Subject); // another cell of the unlocked row keeps it unlocked, editable
+        QCOMPARE(UnlockedRow(), 2);
         ExpectPane(1, true, true);
-        QVERIFY(table->editTriggers() != QAbstractItemView::NoEditTriggers);
+        QVERIFY(OpensAnEditor());
 
-        Click(2, int(Column::Lock)); // the same Lock cell again closes it
-        QCOMPARE(form->unlockedRow, TForm1::NO_ROW);
+        Click(2, Column::Lock); // the same Lock cell again closes it
+        QCOMPARE(UnlockedRow(), 0);
         ExpectPane(0, false, false);
 
-        Click(2, int(Column::Lock));
-        Click(5, int(Column::Lock)); // opening row 5 closes row 2
-        QCOMPARE(form->unlockedRow, 5);
-        QCOMPARE(form->currentRow, 5);
+        Click(2, Column::Lock);
+        Click(5, Column::Lock); // opening row 5 closes row 2
+        QCOMPARE(UnlockedRow(), 5);
+        QCOMPARE(CurrentRow(), 5);
 
-        Click(3, 1); // another row shows its page read-only; row 5 stays unlocked
-        QCOMPARE(form->currentRow, 3);
-        QCOMPARE(form->unlockedRow, 5);
+        Click(3, Column::Clock); // another row shows its page read-only; row 5 stays unlocked
+        QCOMPARE(CurrentRow(), 3);
+        QCOMPARE(UnlockedRow(), 5);
         ExpectPane(0, false, false);
         QVERIFY(Page().endsWith("<body>\r\nText 3</body>"));
+        QVERIFY(!OpensAnEditor());
 
-        Click(5, 0); // coming back returns to the editor
+        Click(5, Column::Date); // coming back returns to the editor
         ExpectPane(1, true, true);
         QCOMPARE(memo->toPlainText(), QStringLiteral("Text 5"));
         QCOMPARE(errors, QStringList());
@@ -117,26 +129,26 @@ private slots:
         Open();
         table->setFocus();
         QTest::keyClick(table, Qt::Key_Down);
-        QCOMPARE(form->currentRow, 2);
+        QCOMPARE(CurrentRow(), 2);
         QVERIFY(Page().endsWith("Text 2</body>"));
         // Ctrl+End goes to the last cell, the Lock cell of the last row, and so opens its lock.
         QTest::keyClick(table, Qt::Key_End, Qt::ControlModifier);
-        QCOMPARE(form->currentRow, 5);
-        QCOMPARE(form->unlockedRow, 5);
+        QCOMPARE(CurrentRow(), 5);
+        QCOMPARE(UnlockedRow(), 5);
         ExpectPane(1, true, true);
         table->setFocus();
         QTest::keyClick(table, Qt::Key_Left);
         QTest::keyClick(table, Qt::Key_PageUp);
-        QCOMPARE(form->currentRow, 1);
-        QCOMPARE(form->unlockedRow, 5);
-        QCOMPARE(table->currentIndex().row() + 1, form->currentRow);
+        QCOMPARE(CurrentRow(), 1);
+        QCOMPARE(UnlockedRow(), 5);
+        QCOMPARE(table->currentIndex().row() + 1, CurrentRow());
         QVERIFY(Page().endsWith("Text 1</body>"));
     }
 
     void typingStoresTheTextAtOnce() {
         WriteJournal(Journal());
         Open();
-        Click(1, int(Column::Lock));
+        Click(1, Column::Lock);
         memo->moveCursor(QTextCursor::End);
         QTest::keyClicks(memo, QStringLiteral(" and"));
         QTest::keyClick(memo, Qt::Key_Return);
@@ -145,14 +157,12 @@ private slots:
                            QStringLiteral("Луна"));
         QCoreApplication::sendEvent(memo, &cyrillic);
         QTest::keyClicks(memo, QStringLiteral("</lucid>"));
-        QCOMPARE(form->pendingCol, int(Column::Text));
-        QCOMPARE(form->pendingRow, 1);
         // Undoing back to the text shown first still stores what the editor shows.
         ClickTab(0);
         QCOMPARE(Page(), DEFAULT_STYLE + "<body>\r\nText 1 and<BR><div class=\"lucid\">" +
                              toCp1251(QStringLiteral("Луна")) + "</div></body>");
-        form->close();
-        form.reset();
+        window->close();
+        window.reset();
         const QByteArray saved = ReadFile(QStringLiteral("DB/data.xml"));
         QVERIFY(
             saved.contains("<text>Text 1 and\n&lt;lucid&gt;" + toCp1251(QStringLiteral("Луна"))));
@@ -162,7 +172,7 @@ private slots:
     void undoKeepsRecordAndEditorAlike() {
         WriteJournal(Journal());
         Open();
-        Click(1, int(Column::Lock));
+        Click(1, Column::Lock);
         QTest::keyClicks(memo, QStringLiteral("x"));
         memo->undo();
         ClickTab(0);
@@ -171,8 +181,8 @@ private slots:
 
     void emptyJournal() {
         Open();
-        QCOMPARE(form->currentRow, TForm1::NO_ROW);
         QCOMPARE(table->model()->rowCount(), 0);
+        QVERIFY(!table->currentIndex().isValid()); // no row is current
         ClickTab(1);
         ClickTab(0);
         QCOMPARE(memo->toPlainText(), QStringLiteral("Contents of the dream is shown here"));
@@ -184,16 +194,16 @@ private slots:
     void paintedCells() {
         WriteJournal(Journal());
         Open();
-        Click(2, int(Column::Lock));
-        Click(3, 2); // row 3 current, row 2 unlocked
+        Click(2, Column::Lock);
+        Click(3, Column::Subject); // row 3 current, row 2 unlocked
         const QImage image = table->grab().toImage();
-        const auto pixelIn = [&](int row, int column, QPoint offset) {
+        const auto pixelIn = [&](int row, Column column, QPoint offset) {
             const QRect cell = Cell(row, column);
             return image.pixelColor(table->viewport()->mapTo(table, cell.topLeft() + offset));
         };
         // Backgrounds: the current row, another row.
-        QCOMPARE(pixelIn(3, 1, {1, 1}), QColor(241, 216, 76));
-        QCOMPARE(pixelIn(1, 1, {1, 1}), QColor(212, 237, 241));
+        QCOMPARE(pixelIn(3, Column::Clock, {1, 1}), QColor(241, 216, 76));
+        QCOMPARE(pixelIn(1, Column::Clock, {1, 1}), QColor(212, 237, 241));
         // The header in the button-face colour.
         const QHeaderView* header = table->horizontalHeader();
         const QPoint headerCell(header->sectionPosition(1) + header->sectionSize(1) - 3,
@@ -201,7 +211,8 @@ private slots:
         QCOMPARE(image.pixelColor(header->mapTo(table, headerCell)),
                  table->palette().color(QPalette::Button));
         // The unlocked row's text is blue; the others black.
-        const auto hasPixel = [&](int row, int column, const std::function<bool(QColor)>& wanted) {
+        const auto hasPixel = [&](int row, Column column,
+                                  const std::function<bool(QColor)>& wanted) {
             const QRect cell = Cell(row, column);
             const QRect area(table->viewport()->mapTo(table, cell.topLeft()), cell.size());
             for (int x = area.left(); x <= area.right(); ++x)
@@ -210,24 +221,24 @@ private slots:
                         return true;
             return false;
         };
-        const auto hasColor = [&](int row, int column, QColor color) {
+        const auto hasColor = [&](int row, Column column, QColor color) {
             return hasPixel(row, column, [&](QColor pixel) { return pixel == color; });
         };
         const auto isInk = [](QColor pixel) {
             return qMax(pixel.red(), qMax(pixel.green(), pixel.blue())) < 90;
         };
-        QVERIFY(hasColor(2, 2, QColor(22, 153, 201)));
-        QVERIFY(!hasColor(1, 2, QColor(22, 153, 201)));
-        QVERIFY(hasPixel(1, 2, isInk)); // antialiased black
+        QVERIFY(hasColor(2, Column::Subject, QColor(22, 153, 201)));
+        QVERIFY(!hasColor(1, Column::Subject, QColor(22, 153, 201)));
+        QVERIFY(hasPixel(1, Column::Subject, isInk)); // antialiased black
         // Padlocks: both have the yellow body; only the closed one reaches down on its right leg.
-        QVERIFY(hasColor(1, int(Column::Lock), QColor(0xF2, 0xC9, 0x4C)));
-        QVERIFY(hasColor(2, int(Column::Lock), QColor(0xF2, 0xC9, 0x4C)));
-        const QRect lockCell = table->visualRect(table->model()->index(0, int(Column::Lock)));
+        QVERIFY(hasColor(1, Column::Lock, QColor(0xF2, 0xC9, 0x4C)));
+        QVERIFY(hasColor(2, Column::Lock, QColor(0xF2, 0xC9, 0x4C)));
+        const QRect lockCell = Cell(1, Column::Lock);
         const QPoint picture((lockCell.width() - 16) / 2, (lockCell.height() - 16) / 2);
-        QCOMPARE(pixelIn(1, int(Column::Lock), picture + QPoint(11, 5)), QColor(0xA0, 0xA0, 0xA0));
-        QCOMPARE(pixelIn(2, int(Column::Lock), picture + QPoint(11, 5)), QColor(212, 237, 241));
+        QCOMPARE(pixelIn(1, Column::Lock, picture + QPoint(11, 5)), QColor(0xA0, 0xA0, 0xA0));
+        QCOMPARE(pixelIn(2, Column::Lock, picture + QPoint(11, 5)), QColor(212, 237, 241));
         // Clarity is right-aligned: its text "-1" lies in the cell's right half.
-        const QRect clarity = table->visualRect(table->model()->index(0, 6));
+        const QRect clarity = Cell(1, Column::Clarity);
         const QPoint origin = table->viewport()->mapTo(table, clarity.topLeft());
         int leftmostInk = clarity.width();
         for (int x = 0; x < clarity.width(); ++x)
@@ -238,19 +249,24 @@ private slots:
     }
 
     void tooltipShowsTheWholeCell() {
+        const QString subject =
+            QStringLiteral("A subject far too long to fit in its narrow column of the table");
         QByteArray journal = Journal();
-        journal.replace("Dream 1",
-                        "A subject far too long to fit in its narrow column of the table");
+        journal.replace("Dream 1", subject.toLatin1());
         WriteJournal(journal);
         Open();
-        const QRect cell = table->visualRect(table->model()->index(0, 2));
-        form->TableMouseMove(table->viewport()->mapTo(table, cell.center()));
-        QCOMPARE(table->toolTip(),
-                 QStringLiteral("A subject far too long to fit in its narrow column of the table"));
-        QCOMPARE(form->hintRow, 1);
-        form->TableMouseMove(QPoint(table->horizontalHeader()->sectionPosition(6) + 2, 2));
-        QCOMPARE(table->toolTip(), QStringLiteral("Clarity"));
-        QCOMPARE(form->hintRow, 0);
+        QVERIFY(table->fontMetrics().horizontalAdvance(subject) > Cell(1, Column::Subject).width());
+        const auto tooltipAt = [](QWidget* widget, QPoint position) {
+            QHelpEvent event(QEvent::ToolTip, position, widget->mapToGlobal(position));
+            QCoreApplication::sendEvent(widget, &event);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        // A Lock cell has no text, so no tooltip.
+        QCOMPARE(tooltipAt(table->viewport(), Cell(1, Column::Lock).center()), QString());
+        QCOMPARE(tooltipAt(table->viewport(), Cell(1, Column::Subject).center()), subject);
+        const QHeaderView* header = table->horizontalHeader();
+        QCOMPARE(tooltipAt(header->viewport(), QPoint(header->sectionPosition(6) + 2, 2)),
+                 QStringLiteral("Clarity"));
     }
 
     void colourSettingThatIsNotANumber() {
@@ -260,13 +276,13 @@ private slots:
         QCOMPARE(errors, QStringList({"'red' is not a valid integer value"}));
         QVERIFY(!QFile::exists(QStringLiteral("DB/text.htm")));
         errors.clear();
-        Click(2, 1); // every page fails alike; the table goes on working
-        QCOMPARE(form->currentRow, 2);
+        Click(2, Column::Clock); // every page fails alike; the table goes on working
+        QCOMPARE(CurrentRow(), 2);
         QCOMPARE(table->currentIndex().row() + 1, 2);
         QCOMPARE(errors, QStringList({"'red' is not a valid integer value"}));
         // Nor does it keep the window open.
         errors.clear();
-        QVERIFY(form->close());
+        QVERIFY(window->close());
         QCOMPARE(errors, QStringList({"'red' is not a valid integer value"}));
     }
 

@@ -3,8 +3,10 @@
 // What the GUI tests share: each test runs in a fresh folder with the error box recorded, and
 // most drive one main window through its real widgets.
 
+#include "core/column.h"
+#include "core/regional.h"
 #include "gui/error_box.h"
-#include "gui/form_main.h"
+#include "gui/main_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabBar>
@@ -64,7 +67,8 @@ private:
     QString previousFolder;
 };
 
-// The main window on the folder's journal, with its widgets found by object name.
+// The main window on the folder's journal, with its widgets found by object name. Rows count
+// from 1, as a person counts them; 0 is none.
 class WindowFixture : public FolderFixture {
 protected:
     // How Show() waits: exposed suffices for clicks; typing needs the window active, so that
@@ -75,41 +79,41 @@ protected:
 
     // Destroys the window first: it writes its files into the test's folder.
     void TearDown() {
-        form.reset();
+        window.reset();
         FolderFixture::TearDown();
     }
 
-    void Create() {
-        form = std::make_unique<TForm1>();
-        table = form->findChild<QTableView*>(QStringLiteral("Table"));
-        tabs = form->findChild<QTabBar*>(QStringLiteral("TabControl1"));
-        memo = form->findChild<QPlainTextEdit*>(QStringLiteral("TextMemo"));
-        browser = form->findChild<QTextBrowser*>(QStringLiteral("DreamBrowser"));
-        maskEdit = form->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"));
-        comboBox = form->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+    void Create(const Regional& regional = Regional::system()) {
+        window = std::make_unique<MainWindow>(regional);
+        table = window->findChild<QTableView*>(QStringLiteral("Table"));
+        tabs = window->findChild<QTabBar*>(QStringLiteral("TabControl1"));
+        memo = window->findChild<QPlainTextEdit*>(QStringLiteral("TextMemo"));
+        browser = window->findChild<QTextBrowser*>(QStringLiteral("DreamBrowser"));
     }
 
     void Show() {
-        form->show();
+        window->show();
         if (wait == Wait::Active) {
-            QApplication::setActiveWindow(form.get());
-            QVERIFY(QTest::qWaitForWindowActive(form.get()));
+            QApplication::setActiveWindow(window.get());
+            QVERIFY(QTest::qWaitForWindowActive(window.get()));
         } else {
-            QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+            QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         }
     }
 
-    void Open() {
-        Create();
+    void Open(const Regional& regional = Regional::system()) {
+        Create(regional);
         Show();
     }
 
-    // The rectangle of a cell in the viewport; rows count from 1, as the window's do.
-    QRect Cell(int row, int column) const {
-        return table->visualRect(table->model()->index(row - 1, column));
+    QModelIndex Index(int row, Column column) const {
+        return table->model()->index(row - 1, int(column));
     }
 
-    void Click(int row, int column) {
+    // The rectangle of a cell in the viewport.
+    QRect Cell(int row, Column column) const { return table->visualRect(Index(row, column)); }
+
+    void Click(int row, Column column) {
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, Cell(row, column).center());
     }
 
@@ -118,19 +122,63 @@ protected:
     }
 
     void Trigger(const char* action) {
-        form->findChild<QAction*>(QString::fromLatin1(action))->trigger();
+        window->findChild<QAction*>(QString::fromLatin1(action))->trigger();
     }
+
+    // A cell's text as the table shows it.
+    QString Shown(int row, Column column) const { return Index(row, column).data().toString(); }
+
+    // The row painted as the current one.
+    int CurrentRow() const {
+        return RowWhere([](const QModelIndex& index) {
+            return index.data(Qt::BackgroundRole).value<QColor>() == QColor(241, 216, 76);
+        });
+    }
+
+    // The row painted as the unlocked one: in bold blue, with an open padlock.
+    int UnlockedRow() const {
+        return RowWhere([](const QModelIndex& index) {
+            return index.data(Qt::FontRole).value<QFont>().bold() &&
+                   index.data(Qt::ForegroundRole).value<QColor>() == QColor(22, 153, 201) &&
+                   index.siblingAtColumn(int(Column::Lock)).data(Qt::CheckStateRole) ==
+                       Qt::Unchecked;
+        });
+    }
+
+    // The table's open editor of each kind, found by object name; null when none is open.
+    QLineEdit* DateEditor() const { return OpenEditor<QLineEdit>("MaskEdit1"); }
+    QComboBox* ListEditor() const { return OpenEditor<QComboBox>("ComboBox1"); }
+    // The open editor of the focus cell, of whatever kind.
+    QWidget* CellEditor() const { return table->indexWidget(table->currentIndex()); }
 
     QByteArray Page() const { return ReadFile(QStringLiteral("DB/text.htm")); }
 
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> window;
     QTableView* table = nullptr;
     QTabBar* tabs = nullptr;
     QPlainTextEdit* memo = nullptr;
     QTextBrowser* browser = nullptr;
-    QLineEdit* maskEdit = nullptr;
-    QComboBox* comboBox = nullptr;
 
 private:
+    // The one row that passes the test, 0 when none does, -1 when more than one does.
+    template <typename Test> int RowWhere(Test test) const {
+        int found = 0;
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            if (!test(table->model()->index(row, int(Column::Subject))))
+                continue;
+            if (found != 0)
+                return -1;
+            found = row + 1;
+        }
+        return found;
+    }
+
+    template <typename T> T* OpenEditor(const char* name) const {
+        for (T* editor : table->findChildren<T*>(QString::fromLatin1(name)))
+            if (editor->isVisible())
+                return editor;
+        return nullptr;
+    }
+
     const Wait wait;
 };

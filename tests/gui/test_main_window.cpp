@@ -80,7 +80,7 @@ void DragSplitter(QSplitter* splitter, int dy) {
 
 } // namespace
 
-class TestFormMain : public WindowFixture {
+class TestMainWindow : public WindowFixture {
     Q_OBJECT
 
 private slots:
@@ -102,24 +102,23 @@ private slots:
     void settingsThatCannotBeWrittenAreReported();
 };
 
-void TestFormMain::init() {
+void TestMainWindow::init() {
     SetUp();
 }
 
-void TestFormMain::cleanup() {
+void TestMainWindow::cleanup() {
     TearDown();
     // No test here expects an error box.
     QCOMPARE(errors, QStringList());
 }
 
-void TestFormMain::startsOnEmptyFolder() {
+void TestMainWindow::startsOnEmptyFolder() {
     Create();
     QVERIFY(QFile::exists(QStringLiteral("DB/data.xml")));
-    QCOMPARE(form->currentRow, TForm1::NO_ROW);
-    QCOMPARE(form->unlockedRow, TForm1::NO_ROW);
     QVERIFY(table);
     QCOMPARE(table->model()->rowCount(), 0);
     QCOMPARE(table->model()->columnCount(), tableColumnCount);
+    QVERIFY(!table->currentIndex().isValid()); // no row is current
 
     QVERIFY(memo);
     QVERIFY(memo->isReadOnly());
@@ -130,19 +129,21 @@ void TestFormMain::startsOnEmptyFolder() {
     QWidget* seen = pages->childAt(memo->geometry().center());
     QVERIFY(seen == memo || memo->isAncestorOf(seen));
 
-    form->close();
-    form.reset();
+    window->close();
+    window.reset();
     QVERIFY(QFile::exists(QStringLiteral("DB/data.xml")));
     const QByteArray ini = ReadFile(QStringLiteral("DB/ini.txt"));
     QCOMPARE(ini.count("\r\n"), 13);
     QVERIFY(ini.endsWith("\r\n"));
 }
 
-void TestFormMain::showsJournalAndKeepsEveryCharacter() {
+void TestMainWindow::showsJournalAndKeepsEveryCharacter() {
     WriteJournal(toCp1251(JOURNAL));
     Create();
-    QCOMPARE(form->currentRow, 1);
     QVERIFY(table);
+    QCOMPARE(CurrentRow(), 1);
+    QCOMPARE(UnlockedRow(), 0);
+    QCOMPARE(table->currentIndex(), Index(1, Column::Date));
     QAbstractItemModel* model = table->model();
 
     const QStringList titles = {"Date",     "Clock",   "Subject",  "Type", "Place",
@@ -164,10 +165,10 @@ void TestFormMain::showsJournalAndKeepsEveryCharacter() {
     Show();
     QCOMPARE(table->rowHeight(0), 17); // a cell of 16 and its grid line
     // Painting every cell, the unreadable one included, raises no error box (cleanup checks).
-    form->grab();
+    window->grab();
 
-    form->close();
-    form.reset();
+    window->close();
+    window.reset();
     DreamStore reloaded(QDir::currentPath() + "/DB");
     QCOMPARE(reloaded.count(), rows.size());
     for (int row = 1; row <= rows.size(); ++row)
@@ -175,7 +176,7 @@ void TestFormMain::showsJournalAndKeepsEveryCharacter() {
     QCOMPARE(reloaded.dreamNode(0).text(), QStringLiteral("Я летел"));
 }
 
-void TestFormMain::damagedDataFileStopsStartUp() {
+void TestMainWindow::damagedDataFileStopsStartUp() {
     const QByteArray damaged = "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\r\n"
                                "<Contents>\r\n"
                                "\t<Dreams>\r\n"
@@ -195,7 +196,7 @@ void TestFormMain::damagedDataFileStopsStartUp() {
     QCOMPARE(QDir(QStringLiteral("DB")).entryList(QDir::Files), QStringList{"data.xml"});
 }
 
-void TestFormMain::columnWidthsFillClientWidth_data() {
+void TestMainWindow::columnWidthsFillClientWidth_data() {
     QTest::addColumn<int>("clientWidth");
     QTest::addColumn<QList<int>>("widths");
     QTest::newRow("designed window") << 557 << QList<int>{105, 45, 105, 45, 75, 75, 30, 30, 38};
@@ -203,43 +204,43 @@ void TestFormMain::columnWidthsFillClientWidth_data() {
         << 800 << QList<int>{152, 65, 152, 65, 108, 108, 43, 43, 55};
 }
 
-void TestFormMain::columnWidthsFillClientWidth() {
+void TestMainWindow::columnWidthsFillClientWidth() {
     QFETCH(int, clientWidth);
     QFETCH(QList<int>, widths);
     Open();
     QVERIFY(table);
     QWidget* viewport = table->viewport();
-    const QSize size(clientWidth + form->width() - viewport->width(), form->height());
-    form->resize(size);
-    QTRY_COMPARE(form->size(), size);
+    const QSize size(clientWidth + window->width() - viewport->width(), window->height());
+    window->resize(size);
+    QTRY_COMPARE(window->size(), size);
     QCOMPARE(viewport->width(), clientWidth);
 
     for (int column = 0; column < tableColumnCount; ++column)
-        QCOMPARE(form->ColumnWidth(column), widths[column]);
+        QCOMPARE(table->horizontalHeader()->sectionSize(column) - 1, widths[column]);
     QCOMPARE(SectionsWidth(table), clientWidth);
 }
 
-void TestFormMain::columnsFollowVerticalScrollBar() {
+void TestMainWindow::columnsFollowVerticalScrollBar() {
     // Ten rows fit the table of a tall window but not that of the designed one, where the
     // scroll bar takes its width from the client area without any resize of the window.
     WriteJournal(JournalOf(10));
     Create();
-    form->resize(700, 600);
+    window->resize(700, 600);
     Show();
     QVERIFY(table);
     QVERIFY(!table->verticalScrollBar()->isVisible());
     QCOMPARE(SectionsWidth(table), table->viewport()->width());
 
-    form->resize(700, 385);
+    window->resize(700, 385);
     QTRY_VERIFY(table->verticalScrollBar()->isVisible());
     QTRY_COMPARE(SectionsWidth(table), table->viewport()->width());
 
-    form->resize(700, 600);
+    window->resize(700, 600);
     QTRY_VERIFY(!table->verticalScrollBar()->isVisible());
     QTRY_COMPARE(SectionsWidth(table), table->viewport()->width());
 }
 
-void TestFormMain::tableKeepsItsShareOfHeight_data() {
+void TestMainWindow::tableKeepsItsShareOfHeight_data() {
     QTest::addColumn<int>("splitterMove");
     QTest::addColumn<QSize>("newSize");
     QTest::newRow("enlarged") << 0 << QSize(700, 600);
@@ -248,11 +249,11 @@ void TestFormMain::tableKeepsItsShareOfHeight_data() {
     QTest::newRow("shrunk below the table's minimum") << 0 << QSize(569, 200);
 }
 
-void TestFormMain::tableKeepsItsShareOfHeight() {
+void TestMainWindow::tableKeepsItsShareOfHeight() {
     QFETCH(int, splitterMove);
     QFETCH(QSize, newSize);
     Open();
-    auto* splitter = form->findChild<QSplitter*>(QStringLiteral("Splitter1"));
+    auto* splitter = window->findChild<QSplitter*>(QStringLiteral("Splitter1"));
     QVERIFY(table && splitter);
 
     float ratio = 135.0f / 385.0f;
@@ -260,14 +261,14 @@ void TestFormMain::tableKeepsItsShareOfHeight() {
         const int before = table->height();
         DragSplitter(splitter, splitterMove);
         QCOMPARE(table->height(), before + splitterMove);
-        ratio = float(table->height()) / float(form->height());
+        ratio = float(table->height()) / float(window->height());
     }
-    form->resize(newSize);
-    QTRY_COMPARE(form->size(), newSize);
+    window->resize(newSize);
+    QTRY_COMPARE(window->size(), newSize);
     QCOMPARE(table->height(), std::max(80, int(newSize.height() * double(ratio))));
 }
 
-void TestFormMain::menuItems_data() {
+void TestMainWindow::menuItems_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("parent");
@@ -314,22 +315,22 @@ void TestFormMain::menuItems_data() {
     add("About1", "About", "MainMenu1", false);
 }
 
-void TestFormMain::menuItems() {
+void TestMainWindow::menuItems() {
     QFETCH(QString, name);
     QFETCH(QString, caption);
     QFETCH(QString, parent);
     QFETCH(bool, submenu);
     Create();
-    QWidget* container = form->findChild<QWidget*>(parent);
+    QWidget* container = window->findChild<QWidget*>(parent);
     QVERIFY(qobject_cast<QMenu*>(container) || qobject_cast<QMenuBar*>(container));
     QAction* action = nullptr;
     if (submenu) {
-        auto* menu = form->findChild<QMenu*>(name);
+        auto* menu = window->findChild<QMenu*>(name);
         QVERIFY(menu);
         QCOMPARE(menu->title(), caption);
         action = menu->menuAction();
     } else {
-        action = form->findChild<QAction*>(name);
+        action = window->findChild<QAction*>(name);
         QVERIFY(action);
         QCOMPARE(action->isSeparator(), caption.isEmpty());
     }
@@ -337,10 +338,10 @@ void TestFormMain::menuItems() {
     QVERIFY(container->actions().contains(action));
 }
 
-void TestFormMain::menuChecksAndShortcut() {
+void TestMainWindow::menuChecksAndShortcut() {
     Create();
     const auto action = [this](const char* name) {
-        return form->findChild<QAction*>(QString::fromLatin1(name));
+        return window->findChild<QAction*>(QString::fromLatin1(name));
     };
     QCOMPARE(action("Undo1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
 
@@ -363,22 +364,22 @@ void TestFormMain::menuChecksAndShortcut() {
     QCOMPARE(checked(group), (QStringList{"Clarity1", "OOBE1"}));
 }
 
-void TestFormMain::exitEndsRunWithoutClosing() {
+void TestMainWindow::exitEndsRunWithoutClosing() {
     Open();
-    QAction* exit = form->findChild<QAction*>(QStringLiteral("Exit1"));
+    QAction* exit = window->findChild<QAction*>(QStringLiteral("Exit1"));
     QVERIFY(exit);
     QTimer::singleShot(0, exit, &QAction::trigger);
     QCOMPARE(QCoreApplication::exec(), 0);
     // The loop ended, but the window was not closed: the close handler did not run.
-    QVERIFY(form->isVisible());
+    QVERIFY(window->isVisible());
 }
 
-void TestFormMain::settingsThatCannotBeWrittenAreReported() {
+void TestMainWindow::settingsThatCannotBeWrittenAreReported() {
     Open();
     QVERIFY(QFile::remove(QStringLiteral("DB/ini.txt")));
     QVERIFY(QDir().mkdir(QStringLiteral("DB/ini.txt"))); // nothing can replace a folder
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Cannot write the settings file "));
-    form.reset();
+    window.reset();
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors[0].startsWith(QStringLiteral("Cannot write the settings file")),
              qPrintable(errors[0]));
@@ -386,5 +387,5 @@ void TestFormMain::settingsThatCannotBeWrittenAreReported() {
     errors.clear();
 }
 
-QTEST_MAIN(TestFormMain)
-#include "test_form_main.moc"
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+class DreamStore;
+class DreamTableModel;
+class QPlainTextEdit;
+class QTabBar;
+class QTextBrowser;
+class QUrl;
+
+// The pane under the table: the current dream's text as a rendered page ("View") or as its
+// marked-up source ("Edit"), and the HTML menu's markup commands on that source. It shows the
+// record that the table model calls current, and its source is writable while that record is
+// the unlocked one. What is typed is stored into the record at once.
+class DreamPane : public QWidget {
+    Q_OBJECT
+public:
+    DreamPane(DreamStore& store, DreamTableModel& rows, QWidget* parent);
+
+    // The current record's text, as its source if it is unlocked, else as its page. The page
+    // throws Error when a colour setting is not a whole number.
+    void showCurrentDream();
+    // The text in the source editor, which is shown and takes the focus.
+    void showSource(const QString& text);
+    // Writes the text's page into text.htm in the data folder and shows it; throws Error, with
+    // the file and the pane as they were, when a colour setting is not a whole number.
+    void showPage(const QString& text);
+    // The tab and the source editor's read-only state follow the current record's lock.
+    void applyLockState();
+    // The table selected a cell: the lock state applied, the current record shown in the
+    // form of the tab (an error of the page is shown, and the pane stays as it was).
+    void showSelectedRow();
+
+    // The HTML menu and Undo. They act only on the shown source of the unlocked record.
+    void wrapSelection(const QString& opening, const QString& closing);
+    // Inserts the colour code of a colour picked in the colour dialog.
+    void insertColor();
+    void undo();
+
+private:
+    void showSelectedTab();
+    void storeText();
+    void openLink(const QUrl& url);
+    bool markupAllowed() const;
+    void insertMarkup(const QString& text, int selectionStart, int selectionLength);
+
+    DreamStore& store;
+    DreamTableModel& rows;
+    QTabBar* paneTabs;
+    QTextBrowser* pageView;
+    QPlainTextEdit* sourceEditor;
+    QColor lastMarkupColor = Qt::black; // the colour dialog opens on the colour chosen last
+};

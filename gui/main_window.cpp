@@ -1,0 +1,341 @@
+#include "gui/main_window.h"
+
+#include "core/dream_store.h"
+#include "core/error.h"
+#include "core/settings.h"
+#include "core/strings.h"
+#include "gui/confirm_box.h"
+#include "gui/design.h"
+#include "gui/dream_pane.h"
+#include "gui/dream_table_model.h"
+#include "gui/dream_table_view.h"
+#include "gui/error_box.h"
+#include "gui/form_about.h"
+#include "gui/form_lists.h"
+#include "gui/form_options.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QMenuBar>
+#include <QSplitter>
+#include <algorithm>
+
+namespace {
+
+// The window as designed: its place and size, and the table's height in it, which gives the
+// table's share of the height until the user moves the splitter.
+constexpr int designLeft = 205;
+constexpr int designTop = 112;
+constexpr int designWidth = 569;
+constexpr int designHeight = 385;
+constexpr int designTableHeight = 135;
+constexpr int windowMinHeight = 200;
+constexpr int tableMinHeight = 80;
+constexpr int splitterWidth = 8;
+
+} // namespace
+
+MainWindow::MainWindow(const Regional& regional)
+    : tableHeightRatio(float(designTableHeight) / float(designHeight)) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Somnara"));
+    move(designLeft, designTop);
+    resize(designWidth, designHeight);
+    setMinimumHeight(windowMinHeight);
+    setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11, QFont::SansSerif));
+
+    store = std::make_unique<DreamStore>(QDir::currentPath() + QStringLiteral("/DB"), regional);
+    // The Date column shows the time of day without seconds.
+    store->regional().longTimeFormat = QStringLiteral("hh:mm");
+    model = new DreamTableModel(*store, this);
+    createWidgets();
+    createMenus();
+    // The first record's page; a settings file with a colour that is not a number is reported,
+    // and the window still opens.
+    Guarded([this] { pane->showCurrentDream(); });
+    createDialogs();
+}
+
+MainWindow::~MainWindow() {
+    // The only place where the journal is written. The settings are written here too, rather
+    // than only as the store goes, so that a failure reaches the user.
+    Guarded([this] { store->save(); });
+    Guarded([this] { store->settings().save(); });
+    // What shows the store goes before it: the widgets and the model read it at every event.
+    delete splitter;
+    delete model;
+    store.reset();
+}
+
+void MainWindow::createWidgets() {
+    splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(QStringLiteral("Splitter1"));
+    splitter->setHandleWidth(splitterWidth);
+    splitter->setChildrenCollapsible(false);
+    setCentralWidget(splitter);
+    connect(splitter, &QSplitter::splitterMoved, this, &MainWindow::keepTableShare);
+
+    dreamTable = new DreamTableView(model, splitter);
+    pane = new DreamPane(*store, *model, splitter);
+    connect(dreamTable, &DreamTableView::cellSelected, pane, &DreamPane::showSelectedRow);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+}
+
+void MainWindow::createMenus() {
+    QMenuBar* mainMenu = menuBar();
+    mainMenu->setObjectName(QStringLiteral("MainMenu1"));
+    const auto menu = [](auto* parent, const char* name, const QString& title) {
+        QMenu* created = parent->addMenu(title);
+        created->setObjectName(QString::fromLatin1(name));
+        return created;
+    };
+    // An item whose handler may fail: the error is shown at Qt's boundary.
+    const auto item = [this](QMenu* parent, const char* name, const QString& caption,
+                             const std::function<void()>& handler) {
+        QAction* created = parent->addAction(caption);
+        created->setObjectName(QString::fromLatin1(name));
+        connect(created, &QAction::triggered, this, [handler] { Guarded(handler); });
+        return created;
+    };
+    const auto separator = [](QMenu* parent, const char* name) {
+        parent->addSeparator()->setObjectName(QString::fromLatin1(name));
+    };
+    const auto radioGroup = [this](std::initializer_list<QAction*> actions) {
+        auto* group = new QActionGroup(this);
+        for (QAction* action : actions) {
+            action->setCheckable(true);
+            group->addAction(action);
+        }
+        return group;
+    };
+    using SortKey = DreamArrangement::SortKey;
+
+    QMenu* fileMenu = menu(mainMenu, "File1", QStringLiteral("File"));
+    item(fileMenu, "Exit1", QStringLiteral("Exit"), [this] { exitNow(); });
+
+    QMenu* editMenu = menu(mainMenu, "Edit1", QStringLiteral("Edit"));
+    QAction* undoAction = item(editMenu, "Undo1", QStringLiteral("Undo"), [this] { pane->undo(); });
+    undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    item(editMenu, "Places1", QStringLiteral("Lists..."), [this] { showListsDialog(); });
+    item(editMenu, "Options1", QStringLiteral("Options..."), [this] { showOptionsDialog(); });
+
+    QMenu* dreamMenu = menu(mainMenu, "dream1", QStringLiteral("Dream"));
+    item(dreamMenu, "new1", QStringLiteral("New"), [this] { newDream(); });
+    item(dreamMenu, "Delete1", QStringLiteral("Delete"), [this] { deleteDream(); });
+
+    QMenu* viewMenu = menu(mainMenu, "View1", QStringLiteral("View"));
+    QMenu* sortMenu = menu(viewMenu, "Sortby1", QStringLiteral("Sort by"));
+    QAction* sortByDateAction =
+        item(sortMenu, "Date1", QStringLiteral("Date"), [this] { sortBy(SortKey::Date); });
+    QAction* sortByDurationAction = item(sortMenu, "Duration1", QStringLiteral("Duration"),
+                                         [this] { sortBy(SortKey::Duration); });
+    QAction* sortByClarityAction =
+        item(sortMenu, "Clarity1", QStringLiteral("Clarity"), [this] { sortBy(SortKey::Clarity); });
+    separator(sortMenu, "N1");
+    ascendingAction =
+        item(sortMenu, "Ascending1", QStringLiteral("Ascending"), [this] { toggleAscending(); });
+    QMenu* filterMenu = menu(viewMenu, "Filter1", QStringLiteral("Filter"));
+    QAction* showAllAction = item(filterMenu, "All1", QStringLiteral("All"),
+                                  [this] { filterBy(DreamArrangement::allKinds); });
+    QAction* showDreamsAction =
+        item(filterMenu, "dream2", QStringLiteral("Dream"), [this] { filterBy(0); });
+    QAction* showLucidAction =
+        item(filterMenu, "Luciddream1", QStringLiteral("Lucid dream"), [this] { filterBy(1); });
+    QAction* showOobeAction =
+        item(filterMenu, "OOBE1", QStringLiteral("OOBE"), [this] { filterBy(2); });
+    item(viewMenu, "Previous1", QStringLiteral("Previous"), [this] { previousDream(); });
+    item(viewMenu, "Next1", QStringLiteral("Next"), [this] { nextDream(); });
+    // The initial checks match the store's initial arrangement: by date, ascending, all kinds.
+    sortActions = radioGroup({sortByDateAction, sortByDurationAction, sortByClarityAction});
+    sortByDateAction->setChecked(true);
+    sortInForce = sortByDateAction;
+    ascendingAction->setCheckable(true);
+    ascendingAction->setChecked(true);
+    filterActions = radioGroup({showAllAction, showDreamsAction, showLucidAction, showOobeAction});
+    showAllAction->setChecked(true);
+    filterInForce = showAllAction;
+
+    QMenu* htmlMenu = menu(mainMenu, "HTML1", QStringLiteral("HTML"));
+    const auto wrap = [this](const char* opening, const char* closing) {
+        return [this, opening, closing] {
+            pane->wrapSelection(QString::fromLatin1(opening), QString::fromLatin1(closing));
+        };
+    };
+    item(htmlMenu, "Bold1", QStringLiteral("Bold"), wrap("<b>", "</b>"));
+    item(htmlMenu, "Italic1", QStringLiteral("Italic"), wrap("<i>", "</i>"));
+    item(htmlMenu, "Underlined1", QStringLiteral("Underlined"), wrap("<u>", "</u>"));
+    separator(htmlMenu, "N2");
+    QMenu* alignMenu = menu(htmlMenu, "Align1", QStringLiteral("Align"));
+    item(alignMenu, "Left1", QStringLiteral("Left"), wrap("<div align=\"left\">", "</div>"));
+    item(alignMenu, "Center1", QStringLiteral("Center"), wrap("<div align=\"center\">", "</div>"));
+    item(alignMenu, "Right1", QStringLiteral("Right"), wrap("<div align=\"right\">", "</div>"));
+    item(htmlMenu, "Color1", QStringLiteral("Color..."), [this] { pane->insertColor(); });
+    separator(htmlMenu, "N3");
+    item(htmlMenu, "Lucid1", QStringLiteral("Lucid"), wrap("<lucid>", "</lucid>"));
+
+    QAction* aboutAction = mainMenu->addAction(QStringLiteral("About"));
+    aboutAction->setObjectName(QStringLiteral("About1"));
+    connect(aboutAction, &QAction::triggered, this, [this] { showAboutDialog(); });
+}
+
+void MainWindow::createDialogs() {
+    // After the window, in this order; they live as long as the window.
+    listsDialog = new TForm2(
+        *store, [this] { model->refresh(); }, this);
+    optionsDialog = new TOptionsForm(
+        store->settings(), [this] { pane->showCurrentDream(); }, this);
+    aboutDialog = new TAboutBox(this);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // Selecting another cell commits a pending edit before the store is saved. An edit that
+    // does not convert is reported, and the window stays open so that it can be mended; any
+    // other error of the selection (a page that cannot be written) is reported and closes it.
+    if (dreamTable->selectBeforeClose())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    const int tableHeight = std::max(tableMinHeight, int(height() * double(tableHeightRatio)));
+    splitter->setSizes({tableHeight, splitter->height() - splitter->handleWidth() - tableHeight});
+}
+
+void MainWindow::keepTableShare() {
+    tableHeightRatio = float(dreamTable->height()) / float(height());
+}
+
+bool MainWindow::commitBeforeArranging(const std::function<void()>& restoreCheck) {
+    // The menu moves an item's check mark before its handler runs. When the pending edit does
+    // not convert, the command stops there and the mark goes back to the arrangement in force.
+    if (dreamTable->commitPendingEdit())
+        return true;
+    restoreCheck();
+    return false;
+}
+
+void MainWindow::changeView(const std::function<void()>& change) {
+    // A record that cannot be read makes arranging fail and leaves the view in another order
+    // (or unfiltered): the model follows it with the lock closed, and the pane follows the
+    // model, so that no typing goes into a record other than the one shown; then the error is
+    // reported.
+    try {
+        change();
+    } catch (const Error&) {
+        pane->applyLockState();
+        try {
+            pane->showCurrentDream();
+        } catch (const Error&) {
+            // the first error is the one to report
+        }
+        throw;
+    }
+}
+
+void MainWindow::closeLock() {
+    // The second half of closing the lock, once the view is arranged anew (the model has
+    // already closed the lock): the pane in its locked state, no cell editor, the current
+    // record shown.
+    pane->applyLockState();
+    dreamTable->closeEditors();
+    pane->showCurrentDream();
+}
+
+void MainWindow::sortBy(DreamArrangement::SortKey key) {
+    if (!commitBeforeArranging([this] { sortInForce->setChecked(true); }))
+        return;
+    sortInForce = sortActions->checkedAction();
+    changeView([this, key] { model->sortBy(key); });
+    closeLock();
+}
+
+void MainWindow::toggleAscending() {
+    if (!commitBeforeArranging(
+            [this] { ascendingAction->setChecked(!ascendingAction->isChecked()); }))
+        return;
+    changeView([this] { model->setAscending(ascendingAction->isChecked()); });
+    closeLock();
+}
+
+void MainWindow::filterBy(int kind) {
+    if (!commitBeforeArranging([this] { filterInForce->setChecked(true); }))
+        return;
+    filterInForce = filterActions->checkedAction();
+    changeView([this, kind] { model->filterBy(kind); });
+    const int count = model->rowCount();
+    // Column Date: the selection must not be taken for a click on a Lock cell.
+    if (count > 0 && model->currentRow() >= count)
+        dreamTable->moveFocus(count - 1);
+    if (count > 0 && model->currentRow() == DreamTableModel::noRow)
+        dreamTable->moveFocus(0);
+    if (count == 0)
+        pane->showPage(QString());
+    closeLock();
+}
+
+void MainWindow::newDream() {
+    if (!dreamTable->commitPendingEdit())
+        return;
+    // The new record is of the filtered kind, so it always shows; it is not selected, and the
+    // current and unlocked rows keep their numbers.
+    changeView([this] { model->newDream(); });
+    if (model->rowCount() == 1)
+        dreamTable->moveFocus(0);
+    else
+        pane->showCurrentDream(); // the new record may have taken the current row's place
+}
+
+void MainWindow::deleteDream() {
+    if (!Confirm(loadString(1)) || model->currentRow() == DreamTableModel::noRow)
+        return;
+    if (!dreamTable->commitPendingEdit())
+        return;
+    changeView([this] { model->deleteDream(model->currentRow()); });
+    const int count = model->rowCount();
+    if (count == 0) {
+        pane->showPage(QString());
+        return;
+    }
+    // The last row becomes current; the table scrolls its focus cell into sight, which puts the
+    // last row at the bottom.
+    dreamTable->moveFocus(count - 1);
+}
+
+void MainWindow::previousDream() {
+    const int row = model->currentRow();
+    if (row == DreamTableModel::noRow || row == 0)
+        return;
+    // The table keeps its focus cell in sight: from the top row it scrolls up by one row.
+    dreamTable->moveFocus(row - 1);
+}
+
+void MainWindow::nextDream() {
+    const int row = model->currentRow();
+    if (row == DreamTableModel::noRow || row == model->rowCount() - 1)
+        return;
+    // From the bottom row the table scrolls down by one row.
+    dreamTable->moveFocus(row + 1);
+}
+
+void MainWindow::showListsDialog() {
+    listsDialog->exec();
+}
+
+void MainWindow::showOptionsDialog() {
+    optionsDialog->exec();
+}
+
+void MainWindow::showAboutDialog() {
+    aboutDialog->exec();
+}
+
+void MainWindow::exitNow() {
+    // Ends the run at once, without the close handler; the window is still destroyed, and
+    // saves the store, when the program entry returns.
+    QCoreApplication::exit(0);
+}

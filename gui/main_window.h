@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/dream_arrangement.h"
+#include "core/regional.h"
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+
+class DreamPane;
+class DreamStore;
+class DreamTableModel;
+class DreamTableView;
+class TAboutBox;
+class TForm2;
+class TOptionsForm;
+class QAction;
+class QActionGroup;
+class QSplitter;
+
+// The main window: the table of dreams above the text pane, and the main menu. It creates the
+// dream store in ./DB for the whole run and saves it when it is destroyed; the table, the pane
+// and the dialogs work on that store.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // An Error of the store (e.g. a damaged data.xml) leaves the constructor, and no file is
+    // written. The regional rules are the user's, or a test's.
+    explicit MainWindow(const Regional& regional = Regional::system());
+    ~MainWindow() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void createWidgets();
+    void createMenus();
+    void createDialogs();
+
+    // The record and view commands. Each one that changes the view's order or its records
+    // commits the pending edit first, so that the edit goes into the record on which it was
+    // made.
+    void newDream();
+    void deleteDream();
+    void sortBy(DreamArrangement::SortKey key);
+    void toggleAscending();
+    void filterBy(int kind);
+    void previousDream();
+    void nextDream();
+    void showListsDialog();
+    void showOptionsDialog();
+    void showAboutDialog();
+    void exitNow();
+
+    bool commitBeforeArranging(const std::function<void()>& restoreCheck);
+    void changeView(const std::function<void()>& change);
+    void closeLock();
+    void keepTableShare();
+
+    std::unique_ptr<DreamStore> store;
+    DreamTableModel* model = nullptr;
+    DreamTableView* dreamTable = nullptr;
+    DreamPane* pane = nullptr;
+    QSplitter* splitter = nullptr;
+    float tableHeightRatio; // table height / window height, kept across resizes
+
+    // The dialogs, made once after the window and shown modally on demand.
+    TForm2* listsDialog = nullptr;
+    TOptionsForm* optionsDialog = nullptr;
+    TAboutBox* aboutDialog = nullptr;
+
+    QAction* ascendingAction = nullptr;
+    QActionGroup* sortActions = nullptr;
+    QActionGroup* filterActions = nullptr;
+    // The sort key and the filter in force, whose check marks come back when a command stops.
+    QAction* sortInForce = nullptr;
+    QAction* filterInForce = nullptr;
+};

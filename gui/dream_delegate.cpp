@@ -95,32 +95,10 @@ void DreamDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
 QWidget* DreamDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                      const QModelIndex& index) const {
     switch (editorFor(Column(index.column()))) {
-    case Editor::Date: {
-        auto* editor = new QLineEdit(parent);
-        editor->setObjectName(dateEditorName);
-        // Day and month of one or two digits, a two-digit year, hours and minutes; "*" marks an
-        // empty place. The mask's 14 places are also its greatest length.
-        editor->setInputMask(QStringLiteral("90.90.00 99:99;*"));
-        SetPaletteColor(editor, QPalette::Base, cellEditorColor);
-        connect(editor, &QLineEdit::textChanged, this, &DreamDelegate::valueEdited);
-        return editor;
-    }
-    case Editor::List: {
-        auto* editor = new QComboBox(parent);
-        editor->setObjectName(QStringLiteral("ComboBox1"));
-        editor->setFrame(false);
-        SetPaletteColor(editor, QPalette::Base, cellEditorColor);
-        SetPaletteColor(editor, QPalette::Button, cellEditorColor);
-        SetPaletteColor(editor, QPalette::Text, listEditorFontColor);
-        SetPaletteColor(editor, QPalette::ButtonText, listEditorFontColor);
-        QFont bold = parent->font();
-        bold.setBold(true);
-        editor->setFont(bold);
-        // The list editor is not editable: only entries can be chosen, with the mouse or the
-        // arrow keys, and eventFilter keeps typed characters from picking one.
-        connect(editor, &QComboBox::activated, this, &DreamDelegate::listEntryChosen);
-        return editor;
-    }
+    case Editor::Date:
+        return createDateEditor(parent);
+    case Editor::List:
+        return createListEditor(parent);
     case Editor::Text: {
         auto* editor = new QLineEdit(parent);
         editor->setFrame(false);
@@ -131,6 +109,34 @@ QWidget* DreamDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
         break;
     }
     return nullptr;
+}
+
+QLineEdit* DreamDelegate::createDateEditor(QWidget* parent) const {
+    auto* editor = new QLineEdit(parent);
+    editor->setObjectName(dateEditorName);
+    // Day and month of one or two digits, a two-digit year, hours and minutes; "*" marks an
+    // empty place. The mask's 14 places are also its greatest length.
+    editor->setInputMask(QStringLiteral("90.90.00 99:99;*"));
+    SetPaletteColor(editor, QPalette::Base, cellEditorColor);
+    connect(editor, &QLineEdit::textChanged, this, &DreamDelegate::valueEdited);
+    return editor;
+}
+
+QComboBox* DreamDelegate::createListEditor(QWidget* parent) const {
+    auto* editor = new QComboBox(parent);
+    editor->setObjectName(QStringLiteral("ComboBox1"));
+    editor->setFrame(false);
+    SetPaletteColor(editor, QPalette::Base, cellEditorColor);
+    SetPaletteColor(editor, QPalette::Button, cellEditorColor);
+    SetPaletteColor(editor, QPalette::Text, listEditorFontColor);
+    SetPaletteColor(editor, QPalette::ButtonText, listEditorFontColor);
+    QFont bold = parent->font();
+    bold.setBold(true);
+    editor->setFont(bold);
+    // The list editor is not editable: only entries can be chosen, with the mouse or the arrow
+    // keys, and eventFilter keeps typed characters from picking one.
+    connect(editor, &QComboBox::activated, this, &DreamDelegate::listEntryChosen);
+    return editor;
 }
 
 void DreamDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {

@@ -5,8 +5,9 @@
 #include <QStyledItemDelegate>
 #include <functional>
 
-class QLineEdit;
+class QComboBox;
 class QKeyEvent;
+class QLineEdit;
 
 // The dream table's cells: painted as the model's roles say, and edited in an editor of the
 // column's kind, made when the view opens one: the date editor (a masked line edit), the list
@@ -54,6 +55,8 @@ private slots:
     void listEntryChosen(int entry);
 
 private:
+    QLineEdit* createDateEditor(QWidget* parent) const;
+    QComboBox* createListEditor(QWidget* parent) const;
     bool textEditorKey(QLineEdit* editor, QKeyEvent* event);
 
     QAbstractItemView* view;

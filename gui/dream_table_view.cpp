@@ -99,7 +99,12 @@ DreamTableView::DreamTableView(DreamTableModel* model, QWidget* parent)
     // The model allows editing only in the unlocked row. A click on the focus cell opens its
     // editor too (mouseReleaseEvent), since without a selection Qt's SelectedClicked never fires.
     setEditTriggers(EditKeyPressed | AnyKeyPressed);
+    connectEditing();
+    if (dreams->currentRow() != DreamTableModel::noRow)
+        placeFocus(dreams->currentRow(), int(Column::Date));
+}
 
+void DreamTableView::connectEditing() {
     connect(delegate, &DreamDelegate::valueEdited, this, [this](const QString& text) {
         pending = {currentIndex().row(), currentIndex().column(), text};
     });
@@ -113,15 +118,13 @@ DreamTableView::DreamTableView(DreamTableModel* model, QWidget* parent)
     });
     // A new view of the store closes every editor and forgets the focus cell; the focus cell
     // comes back to its column on the current row, if that row is still there.
-    connect(model, &QAbstractItemModel::modelAboutToBeReset, this,
+    connect(dreams, &QAbstractItemModel::modelAboutToBeReset, this,
             [this] { focusColumnBeforeReset = std::max(0, currentIndex().column()); });
-    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+    connect(dreams, &QAbstractItemModel::modelReset, this, [this] {
         const int row = dreams->currentRow();
         if (row != DreamTableModel::noRow && row < dreams->rowCount())
             placeFocus(row, focusColumnBeforeReset);
     });
-    if (dreams->currentRow() != DreamTableModel::noRow)
-        placeFocus(dreams->currentRow(), int(Column::Date));
 }
 
 bool DreamTableView::select(const QModelIndex& cell) {

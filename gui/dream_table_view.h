@@ -57,6 +57,7 @@ private:
         QString text;
     };
 
+    void connectEditing();
     void placeFocus(int row, int column);
     void layoutColumns();
     bool store(const QModelIndex& cell, const QString& text);

@@ -35,6 +35,16 @@ constexpr int windowMinHeight = 200;
 constexpr int tableMinHeight = 80;
 constexpr int splitterWidth = 8;
 
+template <typename Parent> QMenu* addMenu(Parent* parent, const char* name, const QString& title) {
+    QMenu* menu = parent->addMenu(title);
+    menu->setObjectName(QString::fromLatin1(name));
+    return menu;
+}
+
+void addSeparator(QMenu* menu, const char* name) {
+    menu->addSeparator()->setObjectName(QString::fromLatin1(name));
+}
+
 } // namespace
 
 MainWindow::MainWindow(const Regional& regional)
@@ -87,67 +97,52 @@ void MainWindow::createWidgets() {
 void MainWindow::createMenus() {
     QMenuBar* mainMenu = menuBar();
     mainMenu->setObjectName(QStringLiteral("MainMenu1"));
-    const auto menu = [](auto* parent, const char* name, const QString& title) {
-        QMenu* created = parent->addMenu(title);
-        created->setObjectName(QString::fromLatin1(name));
-        return created;
-    };
-    // An item whose handler may fail: the error is shown at Qt's boundary.
-    const auto item = [this](QMenu* parent, const char* name, const QString& caption,
-                             const std::function<void()>& handler) {
-        QAction* created = parent->addAction(caption);
-        created->setObjectName(QString::fromLatin1(name));
-        connect(created, &QAction::triggered, this, [handler] { Guarded(handler); });
-        return created;
-    };
-    const auto separator = [](QMenu* parent, const char* name) {
-        parent->addSeparator()->setObjectName(QString::fromLatin1(name));
-    };
-    const auto radioGroup = [this](std::initializer_list<QAction*> actions) {
-        auto* group = new QActionGroup(this);
-        for (QAction* action : actions) {
-            action->setCheckable(true);
-            group->addAction(action);
-        }
-        return group;
-    };
-    using SortKey = DreamArrangement::SortKey;
+    QMenu* fileMenu = addMenu(mainMenu, "File1", QStringLiteral("File"));
+    addCommand(fileMenu, "Exit1", QStringLiteral("Exit"), [this] { exitNow(); });
 
-    QMenu* fileMenu = menu(mainMenu, "File1", QStringLiteral("File"));
-    item(fileMenu, "Exit1", QStringLiteral("Exit"), [this] { exitNow(); });
-
-    QMenu* editMenu = menu(mainMenu, "Edit1", QStringLiteral("Edit"));
-    QAction* undoAction = item(editMenu, "Undo1", QStringLiteral("Undo"), [this] { pane->undo(); });
+    QMenu* editMenu = addMenu(mainMenu, "Edit1", QStringLiteral("Edit"));
+    QAction* undoAction =
+        addCommand(editMenu, "Undo1", QStringLiteral("Undo"), [this] { pane->undo(); });
     undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    item(editMenu, "Places1", QStringLiteral("Lists..."), [this] { showListsDialog(); });
-    item(editMenu, "Options1", QStringLiteral("Options..."), [this] { showOptionsDialog(); });
+    addCommand(editMenu, "Places1", QStringLiteral("Lists..."), [this] { showListsDialog(); });
+    addCommand(editMenu, "Options1", QStringLiteral("Options..."), [this] { showOptionsDialog(); });
 
-    QMenu* dreamMenu = menu(mainMenu, "dream1", QStringLiteral("Dream"));
-    item(dreamMenu, "new1", QStringLiteral("New"), [this] { newDream(); });
-    item(dreamMenu, "Delete1", QStringLiteral("Delete"), [this] { deleteDream(); });
+    QMenu* dreamMenu = addMenu(mainMenu, "dream1", QStringLiteral("Dream"));
+    addCommand(dreamMenu, "new1", QStringLiteral("New"), [this] { newDream(); });
+    addCommand(dreamMenu, "Delete1", QStringLiteral("Delete"), [this] { deleteDream(); });
 
-    QMenu* viewMenu = menu(mainMenu, "View1", QStringLiteral("View"));
-    QMenu* sortMenu = menu(viewMenu, "Sortby1", QStringLiteral("Sort by"));
+    createViewMenu(addMenu(mainMenu, "View1", QStringLiteral("View")));
+    createHtmlMenu(addMenu(mainMenu, "HTML1", QStringLiteral("HTML")));
+
+    QAction* aboutAction = mainMenu->addAction(QStringLiteral("About"));
+    aboutAction->setObjectName(QStringLiteral("About1"));
+    connect(aboutAction, &QAction::triggered, this, [this] { showAboutDialog(); });
+}
+
+void MainWindow::createViewMenu(QMenu* viewMenu) {
+    using SortKey = DreamArrangement::SortKey;
+    QMenu* sortMenu = addMenu(viewMenu, "Sortby1", QStringLiteral("Sort by"));
     QAction* sortByDateAction =
-        item(sortMenu, "Date1", QStringLiteral("Date"), [this] { sortBy(SortKey::Date); });
-    QAction* sortByDurationAction = item(sortMenu, "Duration1", QStringLiteral("Duration"),
-                                         [this] { sortBy(SortKey::Duration); });
-    QAction* sortByClarityAction =
-        item(sortMenu, "Clarity1", QStringLiteral("Clarity"), [this] { sortBy(SortKey::Clarity); });
-    separator(sortMenu, "N1");
-    ascendingAction =
-        item(sortMenu, "Ascending1", QStringLiteral("Ascending"), [this] { toggleAscending(); });
-    QMenu* filterMenu = menu(viewMenu, "Filter1", QStringLiteral("Filter"));
-    QAction* showAllAction = item(filterMenu, "All1", QStringLiteral("All"),
-                                  [this] { filterBy(DreamArrangement::allKinds); });
+        addCommand(sortMenu, "Date1", QStringLiteral("Date"), [this] { sortBy(SortKey::Date); });
+    QAction* sortByDurationAction = addCommand(sortMenu, "Duration1", QStringLiteral("Duration"),
+                                               [this] { sortBy(SortKey::Duration); });
+    QAction* sortByClarityAction = addCommand(sortMenu, "Clarity1", QStringLiteral("Clarity"),
+                                              [this] { sortBy(SortKey::Clarity); });
+    addSeparator(sortMenu, "N1");
+    ascendingAction = addCommand(sortMenu, "Ascending1", QStringLiteral("Ascending"),
+                                 [this] { toggleAscending(); });
+    QMenu* filterMenu = addMenu(viewMenu, "Filter1", QStringLiteral("Filter"));
+    QAction* showAllAction = addCommand(filterMenu, "All1", QStringLiteral("All"),
+                                        [this] { filterBy(DreamArrangement::allKinds); });
     QAction* showDreamsAction =
-        item(filterMenu, "dream2", QStringLiteral("Dream"), [this] { filterBy(0); });
-    QAction* showLucidAction =
-        item(filterMenu, "Luciddream1", QStringLiteral("Lucid dream"), [this] { filterBy(1); });
+        addCommand(filterMenu, "dream2", QStringLiteral("Dream"), [this] { filterBy(0); });
+    QAction* showLucidAction = addCommand(filterMenu, "Luciddream1", QStringLiteral("Lucid dream"),
+                                          [this] { filterBy(1); });
     QAction* showOobeAction =
-        item(filterMenu, "OOBE1", QStringLiteral("OOBE"), [this] { filterBy(2); });
-    item(viewMenu, "Previous1", QStringLiteral("Previous"), [this] { previousDream(); });
-    item(viewMenu, "Next1", QStringLiteral("Next"), [this] { nextDream(); });
+        addCommand(filterMenu, "OOBE1", QStringLiteral("OOBE"), [this] { filterBy(2); });
+    addCommand(viewMenu, "Previous1", QStringLiteral("Previous"), [this] { previousDream(); });
+    addCommand(viewMenu, "Next1", QStringLiteral("Next"), [this] { nextDream(); });
+
     // The initial checks match the store's initial arrangement: by date, ascending, all kinds.
     sortActions = radioGroup({sortByDateAction, sortByDurationAction, sortByClarityAction});
     sortByDateAction->setChecked(true);
@@ -157,28 +152,45 @@ void MainWindow::createMenus() {
     filterActions = radioGroup({showAllAction, showDreamsAction, showLucidAction, showOobeAction});
     showAllAction->setChecked(true);
     filterInForce = showAllAction;
+}
 
-    QMenu* htmlMenu = menu(mainMenu, "HTML1", QStringLiteral("HTML"));
+void MainWindow::createHtmlMenu(QMenu* htmlMenu) {
     const auto wrap = [this](const char* opening, const char* closing) {
         return [this, opening, closing] {
             pane->wrapSelection(QString::fromLatin1(opening), QString::fromLatin1(closing));
         };
     };
-    item(htmlMenu, "Bold1", QStringLiteral("Bold"), wrap("<b>", "</b>"));
-    item(htmlMenu, "Italic1", QStringLiteral("Italic"), wrap("<i>", "</i>"));
-    item(htmlMenu, "Underlined1", QStringLiteral("Underlined"), wrap("<u>", "</u>"));
-    separator(htmlMenu, "N2");
-    QMenu* alignMenu = menu(htmlMenu, "Align1", QStringLiteral("Align"));
-    item(alignMenu, "Left1", QStringLiteral("Left"), wrap("<div align=\"left\">", "</div>"));
-    item(alignMenu, "Center1", QStringLiteral("Center"), wrap("<div align=\"center\">", "</div>"));
-    item(alignMenu, "Right1", QStringLiteral("Right"), wrap("<div align=\"right\">", "</div>"));
-    item(htmlMenu, "Color1", QStringLiteral("Color..."), [this] { pane->insertColor(); });
-    separator(htmlMenu, "N3");
-    item(htmlMenu, "Lucid1", QStringLiteral("Lucid"), wrap("<lucid>", "</lucid>"));
+    addCommand(htmlMenu, "Bold1", QStringLiteral("Bold"), wrap("<b>", "</b>"));
+    addCommand(htmlMenu, "Italic1", QStringLiteral("Italic"), wrap("<i>", "</i>"));
+    addCommand(htmlMenu, "Underlined1", QStringLiteral("Underlined"), wrap("<u>", "</u>"));
+    addSeparator(htmlMenu, "N2");
+    QMenu* alignMenu = addMenu(htmlMenu, "Align1", QStringLiteral("Align"));
+    addCommand(alignMenu, "Left1", QStringLiteral("Left"), wrap("<div align=\"left\">", "</div>"));
+    addCommand(alignMenu, "Center1", QStringLiteral("Center"),
+               wrap("<div align=\"center\">", "</div>"));
+    addCommand(alignMenu, "Right1", QStringLiteral("Right"),
+               wrap("<div align=\"right\">", "</div>"));
+    addCommand(htmlMenu, "Color1", QStringLiteral("Color..."), [this] { pane->insertColor(); });
+    addSeparator(htmlMenu, "N3");
+    addCommand(htmlMenu, "Lucid1", QStringLiteral("Lucid"), wrap("<lucid>", "</lucid>"));
+}
 
-    QAction* aboutAction = mainMenu->addAction(QStringLiteral("About"));
-    aboutAction->setObjectName(QStringLiteral("About1"));
-    connect(aboutAction, &QAction::triggered, this, [this] { showAboutDialog(); });
+QAction* MainWindow::addCommand(QMenu* menu, const char* name, const QString& caption,
+                                const std::function<void()>& handler) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    // The handler may fail: the error is shown at Qt's boundary.
+    connect(action, &QAction::triggered, this, [handler] { Guarded(handler); });
+    return action;
+}
+
+QActionGroup* MainWindow::radioGroup(std::initializer_list<QAction*> actions) {
+    auto* group = new QActionGroup(this);
+    for (QAction* action : actions) {
+        action->setCheckable(true);
+        group->addAction(action);
+    }
+    return group;
 }
 
 void MainWindow::createDialogs() {

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class DreamPane;
@@ -16,6 +17,7 @@ class TForm2;
 class TOptionsForm;
 class QAction;
 class QActionGroup;
+class QMenu;
 class QSplitter;
 
 // The main window: the table of dreams above the text pane, and the main menu. It creates the
@@ -36,6 +38,11 @@ protected:
 private:
     void createWidgets();
     void createMenus();
+    void createViewMenu(QMenu* viewMenu);
+    void createHtmlMenu(QMenu* htmlMenu);
+    QAction* addCommand(QMenu* menu, const char* name, const QString& caption,
+                        const std::function<void()>& handler);
+    QActionGroup* radioGroup(std::initializer_list<QAction*> actions);
     void createDialogs();
 
     // The record and view commands. Each one that changes the view's order or its records

@@ -16,8 +16,6 @@ namespace {
 constexpr std::int32_t cellEditorColor = 16773076;     // 212, 239, 255
 constexpr std::int32_t listEditorFontColor = 13211926; // 22, 153, 201
 
-const QString dateEditorName = QStringLiteral("MaskEdit1");
-
 bool isEnter(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
@@ -113,7 +111,7 @@ QWidget* DreamDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
 
 QLineEdit* DreamDelegate::createDateEditor(QWidget* parent) const {
     auto* editor = new QLineEdit(parent);
-    editor->setObjectName(dateEditorName);
+    editor->setObjectName(QStringLiteral("MaskEdit1"));
     // Day and month of one or two digits, a two-digit year, hours and minutes; "*" marks an
     // empty place. The mask's 14 places are also its greatest length.
     editor->setInputMask(QStringLiteral("90.90.00 99:99;*"));
@@ -193,7 +191,7 @@ bool DreamDelegate::eventFilter(QObject* object, QEvent* event) {
     auto* line = qobject_cast<QLineEdit*>(object);
     if (!line)
         return false;
-    if (line->objectName() == dateEditorName) {
+    if (!line->inputMask().isEmpty()) { // the date editor
         // Enter leaves the editor; every other key is typed under the mask.
         if (event->type() != QEvent::KeyPress || !isEnter(key->key()))
             return false;

@@ -21,8 +21,10 @@ class DreamTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int noRow = -1;
-    // The names a list column's value is an index into (a QStringList, blanked names kept).
-    static constexpr int NameListRole = Qt::UserRole;
+    enum Role {
+        // The names a list column's value is an index into (a QStringList, blanked names kept).
+        NameListRole = Qt::UserRole
+    };
 
     // The first record, when there is one, is current; no row is unlocked.
     DreamTableModel(DreamStore& store, QObject* parent);

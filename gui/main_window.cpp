@@ -32,7 +32,6 @@ constexpr int designWidth = 569;
 constexpr int designHeight = 385;
 constexpr int designTableHeight = 135;
 constexpr int windowMinHeight = 200;
-constexpr int tableMinHeight = 80;
 constexpr int splitterWidth = 8;
 
 template <typename Parent> QMenu* addMenu(Parent* parent, const char* name, const QString& title) {
@@ -214,7 +213,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    const int tableHeight = std::max(tableMinHeight, int(height() * double(tableHeightRatio)));
+    const int tableHeight =
+        std::max(dreamTable->minimumHeight(), int(height() * double(tableHeightRatio)));
     splitter->setSizes({tableHeight, splitter->height() - splitter->handleWidth() - tableHeight});
 }
 

@@ -3,12 +3,12 @@
 #include "core/dream.h"
 #include "core/ini.h"
 #include "core/tracing.h"
+#include "gui/about_dialog.h"
 #include "gui/colors.h"
 #include "gui/design.h"
 #include "gui/dream_grid.h"
 #include "gui/dream_table_model.h"
 #include "gui/error_box.h"
-#include "gui/form_about.h"
 #include "gui/form_lists.h"
 #include "gui/form_options.h"
 
@@ -94,7 +94,7 @@ void TForm1::CreateDialogs() {
         *dreams, [this] { Table->viewport()->update(); }, this);
     OptionsForm = new TOptionsForm(
         dreams->GetIni(), [this] { ShowCurrentDream(); }, this);
-    AboutBox = new TAboutBox(this);
+    AboutBox = new AboutDialog(this);
 }
 
 TForm1::~TForm1() {

@@ -13,7 +13,7 @@
 class DreamEngine;
 class DreamGrid;
 class DreamTableModel;
-class TAboutBox;
+class AboutDialog;
 class TForm2;
 class TOptionsForm;
 class QAction;
@@ -183,7 +183,7 @@ private:
     // The dialogs, made once after the window's own creation and shown modally on demand.
     TForm2* Form2 = nullptr;
     TOptionsForm* OptionsForm = nullptr;
-    TAboutBox* AboutBox = nullptr;
+    AboutDialog* AboutBox = nullptr;
 
     QAction* Exit1;
     QAction* Undo1;

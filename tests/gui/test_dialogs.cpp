@@ -2,8 +2,8 @@
 #include "core/dream.h"
 #include "core/ini.h"
 #include "core/page.h"
+#include "gui/about_dialog.h"
 #include "gui/color_dialog.h"
-#include "gui/form_about.h"
 #include "gui/form_lists.h"
 #include "gui/form_options.h"
 #include "window_fixture.h"
@@ -160,7 +160,7 @@ void TestDialogs::init() {
     pagesShown = 0;
     // A warning means a control was handed something it could not take.
     QTest::failOnWarning(QRegularExpression(".*"));
-    TAboutBox::SetUrlOpener([this](const QUrl& url) { openedUrls.append(url); });
+    AboutDialog::setUrlOpener([this](const QUrl& url) { openedUrls.append(url); });
     SetColorChooser([this](QColor initial, QWidget*) {
         chooserStarts.append(initial);
         return chosenColor;
@@ -170,7 +170,7 @@ void TestDialogs::init() {
 void TestDialogs::cleanup() {
     options.reset();
     dreams.reset();
-    TAboutBox::SetUrlOpener(nullptr);
+    AboutDialog::setUrlOpener(nullptr);
     SetColorChooser(nullptr);
     TearDown();
     // A test that expects an error box checks and clears the messages itself.
@@ -604,7 +604,7 @@ void TestDialogs::listsReopenRebuilds() {
 }
 
 void TestDialogs::aboutContents() {
-    TAboutBox box;
+    AboutDialog box;
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     QCOMPARE(box.windowTitle(), QStringLiteral("About"));
@@ -635,7 +635,7 @@ void TestDialogs::aboutLinks() {
     QFETCH(QString, label);
     QFETCH(QString, prefix);
 
-    TAboutBox box;
+    AboutDialog box;
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     auto* link = Child<QLabel>(box, label);
@@ -665,7 +665,7 @@ void TestDialogs::aboutKeys() {
     QFETCH(bool, closes);
     QFETCH(int, result);
 
-    TAboutBox box;
+    AboutDialog box;
     box.show();
     QVERIFY(QTest::qWaitForWindowActive(&box));
     auto* ok = Child<QPushButton>(box, "OKButton");

@@ -10,7 +10,7 @@
 #include "gui/dream_table_model.h"
 #include "gui/error_box.h"
 #include "gui/form_lists.h"
-#include "gui/form_options.h"
+#include "gui/options_dialog.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -92,7 +92,7 @@ void TForm1::CreateDialogs() {
     // After the window's own creation, in this order; they live as long as the window.
     Form2 = new TForm2(
         *dreams, [this] { Table->viewport()->update(); }, this);
-    OptionsForm = new TOptionsForm(
+    OptionsForm = new OptionsDialog(
         dreams->GetIni(), [this] { ShowCurrentDream(); }, this);
     AboutBox = new AboutDialog(this);
 }

@@ -15,7 +15,7 @@ class DreamGrid;
 class DreamTableModel;
 class AboutDialog;
 class TForm2;
-class TOptionsForm;
+class OptionsDialog;
 class QAction;
 class QComboBox;
 class QKeyEvent;
@@ -182,7 +182,7 @@ private:
 
     // The dialogs, made once after the window's own creation and shown modally on demand.
     TForm2* Form2 = nullptr;
-    TOptionsForm* OptionsForm = nullptr;
+    OptionsDialog* OptionsForm = nullptr;
     AboutDialog* AboutBox = nullptr;
 
     QAction* Exit1;

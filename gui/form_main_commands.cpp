@@ -12,7 +12,7 @@
 #include "gui/dream_table_model.h"
 #include "gui/error_box.h"
 #include "gui/form_lists.h"
-#include "gui/form_options.h"
+#include "gui/options_dialog.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "gui/about_dialog.h"
 #include "gui/color_dialog.h"
 #include "gui/form_lists.h"
-#include "gui/form_options.h"
+#include "gui/options_dialog.h"
 #include "window_fixture.h"
 
 #include <QApplication>
@@ -123,6 +123,7 @@ private slots:
     void optionsConversionErrorStopsLoading();
     void optionsEmptySizeStoredAndReported();
     void optionsSampleFollowsControls();
+    void optionsTabOrder();
 
     void listsShowNamedEntries_data();
     void listsShowNamedEntries();
@@ -148,7 +149,7 @@ private:
     std::optional<QColor> chosenColor;
 
     std::unique_ptr<DreamEngine> dreams;
-    std::unique_ptr<TOptionsForm> options;
+    std::unique_ptr<OptionsDialog> options;
     int pagesShown = 0;
 };
 
@@ -179,7 +180,7 @@ void TestDialogs::cleanup() {
 
 void TestDialogs::OpenOptions() {
     dreams = std::make_unique<DreamEngine>(false);
-    options = std::make_unique<TOptionsForm>(dreams->GetIni(), [this] {
+    options = std::make_unique<OptionsDialog>(dreams->GetIni(), [this] {
         ++pagesShown;
         WritePage("DB/text.htm", DreamPage(dreams->GetIni(), "I flew"));
     });
@@ -194,7 +195,7 @@ void TestDialogs::EndRun() {
 
 void TestDialogs::optionsLoadsSettings() {
     OpenOptions();
-    TOptionsForm& form = *options;
+    OptionsDialog& form = *options;
     QCOMPARE(form.windowTitle(), QStringLiteral("Опции"));
     QCOMPARE(form.size(), QSize(386, 224));
     for (int k = 0; k < FONT_KEYS.size(); ++k)
@@ -254,7 +255,7 @@ void TestDialogs::optionsStoresOnApplyAndOk() {
     // A stored flag of 2 counts as set and is stored back as 1.
     WriteFile("DB/ini.txt", "DreamFontItalic 2\r\n");
     OpenOptions();
-    TOptionsForm& form = *options;
+    OptionsDialog& form = *options;
     QVERIFY(Child<QToolButton>(form, "Italic1")->isChecked());
 
     ReplaceText(Child<QComboBox>(form, "Name1")->lineEdit(), "My Font");
@@ -341,7 +342,7 @@ void TestDialogs::optionsConversionErrorStopsLoading() {
     QFETCH(QString, text);
 
     OpenOptions();
-    TOptionsForm& form = *options;
+    OptionsDialog& form = *options;
     const QFont dreamSample = Child<QLabel>(form, "DreamExLabel")->font();
     const QFont lucidSample = Child<QLabel>(form, "LucidExLabel")->font();
     form.hide();
@@ -365,7 +366,7 @@ void TestDialogs::optionsConversionErrorStopsLoading() {
 
 void TestDialogs::optionsEmptySizeStoredAndReported() {
     OpenOptions();
-    TOptionsForm& form = *options;
+    OptionsDialog& form = *options;
     auto* size = Child<QLineEdit>(form, "Size1");
     ReplaceText(size, "");
     QCOMPARE(size->text(), QString());
@@ -387,7 +388,7 @@ void TestDialogs::optionsEmptySizeStoredAndReported() {
 
 void TestDialogs::optionsSampleFollowsControls() {
     OpenOptions();
-    TOptionsForm& form = *options;
+    OptionsDialog& form = *options;
     auto* sample = Child<QLabel>(form, "DreamExLabel");
     auto* size = Child<QLineEdit>(form, "Size1");
 
@@ -427,6 +428,21 @@ void TestDialogs::optionsSampleFollowsControls() {
     QCOMPARE(Child<QLabel>(form, "LucidExLabel")->palette().color(QPalette::WindowText),
              QColor(0, 128, 255));
     QCOMPARE(sample->palette().color(QPalette::WindowText), QColor(Qt::black));
+}
+
+void TestDialogs::optionsTabOrder() {
+    OpenOptions();
+    OptionsDialog& form = *options;
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    Child<QComboBox>(form, "Name1")->setFocus();
+    QStringList order;
+    for (int i = 0; i < 7; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order.append(QApplication::focusWidget()->objectName());
+    }
+    QCOMPARE(order, (QStringList{"Name2", "Size1", "Size2", "ApplyButton", "OkButton",
+                                 "CancelButton", "Name1"}));
 }
 
 void TestDialogs::listsShowNamedEntries_data() {

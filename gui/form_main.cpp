@@ -9,7 +9,7 @@
 #include "gui/dream_grid.h"
 #include "gui/dream_table_model.h"
 #include "gui/error_box.h"
-#include "gui/form_lists.h"
+#include "gui/lists_dialog.h"
 #include "gui/options_dialog.h"
 
 #include <QActionGroup>
@@ -90,7 +90,7 @@ TForm1::TForm1() {
 
 void TForm1::CreateDialogs() {
     // After the window's own creation, in this order; they live as long as the window.
-    Form2 = new TForm2(
+    Form2 = new ListsDialog(
         *dreams, [this] { Table->viewport()->update(); }, this);
     OptionsForm = new OptionsDialog(
         dreams->GetIni(), [this] { ShowCurrentDream(); }, this);

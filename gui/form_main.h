@@ -14,7 +14,7 @@ class DreamEngine;
 class DreamGrid;
 class DreamTableModel;
 class AboutDialog;
-class TForm2;
+class ListsDialog;
 class OptionsDialog;
 class QAction;
 class QComboBox;
@@ -181,7 +181,7 @@ private:
     QLineEdit* MaskEdit1;
 
     // The dialogs, made once after the window's own creation and shown modally on demand.
-    TForm2* Form2 = nullptr;
+    ListsDialog* Form2 = nullptr;
     OptionsDialog* OptionsForm = nullptr;
     AboutDialog* AboutBox = nullptr;
 

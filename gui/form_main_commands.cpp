@@ -11,7 +11,7 @@
 #include "gui/dream_grid.h"
 #include "gui/dream_table_model.h"
 #include "gui/error_box.h"
-#include "gui/form_lists.h"
+#include "gui/lists_dialog.h"
 #include "gui/options_dialog.h"
 
 #include <QAction>

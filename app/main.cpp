@@ -4,12 +4,16 @@
 #include "gui/form_main.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <memory>
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Somnara"));
-    SetAssertionHandler([](const QString& message) { ShowError(message); });
+    // Lets a Wayland desktop match the windows with the installed entry and its icon.
+    QApplication::setDesktopFileName(QStringLiteral(SOMNARA_APP_ID));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/" SOMNARA_APP_ID ".svg")));
+    setAssertionHandler([](const QString& message) { ShowError(message); });
 
     std::unique_ptr<TForm1> form;
     try {
@@ -17,7 +21,7 @@ int main(int argc, char* argv[]) {
     } catch (const Error& error) {
         // No store exists (e.g. data.xml is damaged), so nothing is saved and the file stays
         // as it is for the user to mend.
-        ShowError(error.Message());
+        ShowError(error.message());
         return 1;
     }
     form->show();

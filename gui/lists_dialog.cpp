@@ -1,6 +1,6 @@
 #include "gui/lists_dialog.h"
 
-#include "core/dream.h"
+#include "core/dream_store.h"
 #include "gui/design.h"
 #include "gui/error_box.h"
 
@@ -12,39 +12,10 @@
 #include <QShowEvent>
 #include <QStyledItemDelegate>
 
-enum class NameListKind { Places, Positions };
-
 namespace {
 
 // Each row holds the store index of the entry it shows.
 constexpr int storeIndexRole = Qt::UserRole;
-
-// The store's list operations in the shape the dialog needs them.
-QStringList names(DreamEngine& store, NameListKind kind) {
-    return kind == NameListKind::Places ? store.GetPlaces() : store.GetPositions();
-}
-
-int addName(DreamEngine& store, NameListKind kind, const QString& name) {
-    if (kind == NameListKind::Places) {
-        store.AddPlace(name);
-        return store.GetPlaceCount() - 1;
-    }
-    store.AddPosition(name);
-    return store.GetPositionCount() - 1;
-}
-
-void renameName(DreamEngine& store, NameListKind kind, int i, const QString& name) {
-    const TXMLContentsType contents = store.GetContents();
-    (kind == NameListKind::Places ? contents.GetPlaces() : contents.GetPositions())
-        .SetItem(i, name);
-}
-
-void removeName(DreamEngine& store, NameListKind kind, int i) {
-    if (kind == NameListKind::Places)
-        store.DeletePlace(i);
-    else
-        store.DeletePosition(i);
-}
 
 // Gives a row of empty text no height, so that such a row never shows as a gap.
 class NameRowDelegate : public QStyledItemDelegate {
@@ -106,7 +77,7 @@ QListWidgetItem* selectedItem(const QListWidget* list) {
 
 } // namespace
 
-ListsDialog::ListsDialog(DreamEngine& store, std::function<void()> repaintTable, QWidget* parent)
+ListsDialog::ListsDialog(DreamStore& store, std::function<void()> repaintTable, QWidget* parent)
     : QDialog(parent), store(store), repaintTable(std::move(repaintTable)) {
     setObjectName(QStringLiteral("Form2"));
     // "MS Sans Serif" at 8 points.
@@ -160,7 +131,7 @@ void ListsDialog::fillLists() {
     Guarded([this] {
         for (QListWidget* list : {placeList, positionList}) {
             list->clear();
-            const QStringList entries = names(store, kindOf(list));
+            const QStringList entries = store.names(kindOf(list));
             for (int i = 0; i < entries.size(); ++i) {
                 if (entries[i].isEmpty())
                     continue; // a blanked entry
@@ -187,7 +158,9 @@ void ListsDialog::addName() {
     if (name.isEmpty())
         return;
     Guarded([&] {
-        addRow(activeList, name, ::addName(store, kindOf(activeList), name));
+        const NameListKind kind = kindOf(activeList);
+        store.addName(kind, name);
+        addRow(activeList, name, store.nameCount(kind) - 1);
         nameEdit->clear();
     });
 }
@@ -199,7 +172,7 @@ void ListsDialog::replaceName() {
         return;
     Guarded([&] {
         // Every record that uses the entry shows the new name.
-        renameName(store, kindOf(activeList), item->data(storeIndexRole).toInt(), name);
+        store.renameName(kindOf(activeList), item->data(storeIndexRole).toInt(), name);
         item->setText(name);
         nameEdit->clear();
         repaintTable();
@@ -211,7 +184,7 @@ void ListsDialog::deleteName() {
     if (!item)
         return;
     Guarded([&] {
-        removeName(store, kindOf(activeList), item->data(storeIndexRole).toInt());
+        store.removeName(kindOf(activeList), item->data(storeIndexRole).toInt());
         delete item;
         activeList->setCurrentRow(-1);
         repaintTable();

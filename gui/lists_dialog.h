@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <functional>
 
-class DreamEngine;
+class DreamStore;
 enum class NameListKind;
 class QLabel;
 class QLineEdit;
@@ -16,7 +16,7 @@ class ListsDialog : public QDialog {
     Q_OBJECT
 public:
     // repaintTable has the main window's table show the changed names.
-    ListsDialog(DreamEngine& store, std::function<void()> repaintTable, QWidget* parent = nullptr);
+    ListsDialog(DreamStore& store, std::function<void()> repaintTable, QWidget* parent = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -30,7 +30,7 @@ private:
     void replaceName();
     void deleteName();
 
-    DreamEngine& store;
+    DreamStore& store;
     std::function<void()> repaintTable;
 
     QLabel* placesLabel;

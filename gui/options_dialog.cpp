@@ -1,7 +1,7 @@
 #include "gui/options_dialog.h"
 
 #include "core/convert.h"
-#include "core/ini.h"
+#include "core/settings.h"
 #include "gui/color_dialog.h"
 #include "gui/colors.h"
 #include "gui/design.h"
@@ -69,8 +69,8 @@ public:
 
     // Sets every control from the settings, leaving the sample as it is. A value that does not
     // convert throws Error; the controls after it keep what they showed.
-    void load(ini::TIni& settings);
-    void store(ini::TIni& settings) const;
+    void load(Settings& settings);
+    void store(Settings& settings) const;
     void updateSample();
 
 private:
@@ -146,31 +146,31 @@ OptionsDialog::FontGroup::FontGroup(QDialog* dialog, const QString& kind, const 
     fontName->addItems(families);
 }
 
-void OptionsDialog::FontGroup::load(ini::TIni& settings) {
+void OptionsDialog::FontGroup::load(Settings& settings) {
     // The sample is refreshed once, after every control is loaded.
     const QSignalBlocker nameBlocker(fontName);
     const QSignalBlocker sizeBlocker(fontSize);
     const auto value = [&](const char* key) {
-        return settings.GetValue(keyPrefix + QLatin1String(key));
+        return settings.value(keyPrefix + QLatin1String(key));
     };
     fontName->setEditText(value("Name"));
-    fontSize->setValue(StrToInt(value("Size")));
-    setColor(StrToInt(value("Color")));
-    bold->setChecked(StrToInt(value("Bold")) != 0);
-    italic->setChecked(StrToInt(value("Italic")) != 0);
-    underline->setChecked(StrToInt(value("Underl")) != 0);
+    fontSize->setValue(parseInteger(value("Size")));
+    setColor(parseInteger(value("Color")));
+    bold->setChecked(parseInteger(value("Bold")) != 0);
+    italic->setChecked(parseInteger(value("Italic")) != 0);
+    underline->setChecked(parseInteger(value("Underl")) != 0);
 }
 
-void OptionsDialog::FontGroup::store(ini::TIni& settings) const {
+void OptionsDialog::FontGroup::store(Settings& settings) const {
     const auto setValue = [&](const char* key, const QString& text) {
-        settings.SetValue(keyPrefix + QLatin1String(key), text);
+        settings.setValue(keyPrefix + QLatin1String(key), text);
     };
     const auto flag = [](const QToolButton* button) {
         return button->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     };
     setValue("Name", fontName->currentText());
     setValue("Size", fontSize->text());
-    setValue("Color", IntToStr(color));
+    setValue("Color", formatInteger(color));
     setValue("Bold", flag(bold));
     setValue("Italic", flag(italic));
     setValue("Underl", flag(underline));
@@ -207,7 +207,7 @@ void OptionsDialog::FontGroup::chooseColor() {
     updateSample(); // also when cancelled
 }
 
-OptionsDialog::OptionsDialog(ini::TIni& settings, std::function<void()> showCurrentDream,
+OptionsDialog::OptionsDialog(Settings& settings, std::function<void()> showCurrentDream,
                              QWidget* parent)
     : QDialog(parent), settings(settings), showCurrentDream(std::move(showCurrentDream)) {
     // The pictures live in the gui library's resources; a static library's resources are

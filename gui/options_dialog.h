@@ -4,9 +4,7 @@
 #include <functional>
 #include <memory>
 
-namespace ini {
-class TIni;
-}
+class Settings;
 
 // The fonts and colours of ordinary and lucid dream text on the page. Every opening loads the
 // controls from the settings; Apply and OK store them and have the page written anew.
@@ -14,7 +12,7 @@ class OptionsDialog : public QDialog {
     Q_OBJECT
 public:
     // showCurrentDream rewrites the page of the current record after Apply.
-    OptionsDialog(ini::TIni& settings, std::function<void()> showCurrentDream,
+    OptionsDialog(Settings& settings, std::function<void()> showCurrentDream,
                   QWidget* parent = nullptr);
     ~OptionsDialog() override;
 
@@ -31,7 +29,7 @@ private:
     // Returns whether the settings were stored.
     bool apply();
 
-    ini::TIni& settings;
+    Settings& settings;
     std::function<void()> showCurrentDream;
     std::unique_ptr<FontGroup> dream;
     std::unique_ptr<FontGroup> lucid;

@@ -1,7 +1,7 @@
 #include "core/convert.h"
-#include "core/dream.h"
-#include "core/ini.h"
+#include "core/dream_store.h"
 #include "core/page.h"
+#include "core/settings.h"
 #include "gui/about_dialog.h"
 #include "gui/color_dialog.h"
 #include "gui/lists_dialog.h"
@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,7 +54,7 @@ QString controlText(QWidget& form, const QString& key) {
     if (item == u"Size")
         return child<QLineEdit>(form, "Size" + group)->text();
     if (item == u"Color")
-        return IntToStr(buttonColor(child<QToolButton>(form, "ColorButton" + group)));
+        return formatInteger(buttonColor(child<QToolButton>(form, "ColorButton" + group)));
     return child<QToolButton>(form, item + group)->isChecked() ? "1" : "0";
 }
 
@@ -172,7 +173,7 @@ private:
     QList<QColor> chooserStarts;
     std::optional<QColor> chosenColor;
 
-    std::unique_ptr<DreamEngine> dreams;
+    std::unique_ptr<DreamStore> dreams;
     std::unique_ptr<OptionsDialog> options;
     int pagesShown = 0;
 };
@@ -203,10 +204,10 @@ void TestDialogs::cleanup() {
 }
 
 void TestDialogs::openOptions() {
-    dreams = std::make_unique<DreamEngine>(false);
-    options = std::make_unique<OptionsDialog>(dreams->GetIni(), [this] {
+    dreams = std::make_unique<DreamStore>(QDir::currentPath() + "/DB");
+    options = std::make_unique<OptionsDialog>(dreams->settings(), [this] {
         ++pagesShown;
-        WritePage("DB/text.htm", DreamPage(dreams->GetIni(), "I flew"));
+        writePage("DB/text.htm", dreamPage(dreams->settings(), "I flew"));
     });
     options->show();
     QVERIFY(QTest::qWaitForWindowExposed(options.get()));
@@ -375,7 +376,7 @@ void TestDialogs::optionsConversionErrorStopsLoading() {
     const QStringList changed = {"DejaVu Serif", "20", "255",   "1", "1", "1",
                                  "Webdings",     "30", "65280", "1", "1", "1"};
     for (int k = 0; k < fontKeys.size(); ++k)
-        dreams->GetIni().SetValue(fontKeys[k], fontKeys[k] == key ? text : changed[k]);
+        dreams->settings().setValue(fontKeys[k], fontKeys[k] == key ? text : changed[k]);
     form.show();
 
     QCOMPARE(errors, QStringList{QStringLiteral("'%1' is not a valid integer value").arg(text)});
@@ -397,7 +398,7 @@ void TestDialogs::optionsEmptySizeStoredAndReported() {
     // The spinner keeps its last position, and so does the sample.
     QCOMPARE(child<QLabel>(form, "DreamExLabel")->font().pointSize(), 10);
     QTest::mouseClick(child<QPushButton>(form, "ApplyButton"), Qt::LeftButton);
-    QCOMPARE(dreams->GetIni().GetValue("DreamFontSize"), QString());
+    QCOMPARE(dreams->settings().value("DreamFontSize"), QString());
     QCOMPARE(pagesShown, 1);
 
     form.hide();
@@ -487,7 +488,7 @@ void TestDialogs::listsShowNamedEntries() {
     QFETCH(QList<int>, rows);
 
     WriteFile("DB/data.xml", journal(places, {"back", "", "side"}));
-    DreamEngine store(false);
+    DreamStore store(QDir::currentPath() + "/DB");
     ListsDialog form(store, [] {});
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -516,7 +517,7 @@ void TestDialogs::listsShowNamedEntries() {
         QTest::mouseClick(child<QPushButton>(form, "Button2"), Qt::LeftButton);
         renamed[rows[row]] = name;
     }
-    store.Save();
+    store.save();
     QCOMPARE(savedNames("Places"), renamed);
 }
 
@@ -586,7 +587,7 @@ void TestDialogs::listsEditStore() {
     const QStringList places = {"home", "", "work"};
     const QStringList positions = {"back", "", "side"};
     WriteFile("DB/data.xml", journal(places, positions));
-    DreamEngine store(false);
+    DreamStore store(QDir::currentPath() + "/DB");
     int repainted = 0;
     ListsDialog form(store, [&] { ++repainted; });
     form.show();
@@ -617,17 +618,17 @@ void TestDialogs::listsEditStore() {
     QCOMPARE(child<QLineEdit>(form, "Edit1")->text(), edit);
     QCOMPARE(repainted, repaints);
     // The record shows its entry's name as the store has it now.
-    QCOMPARE(store.GetCellText(1, isPlaces ? 4 : 5), cell);
+    QCOMPARE(store.cellText(1, isPlaces ? Column::Place : Column::Position), cell);
 
     // The document holds the changed list and the other one as it was.
-    store.Save();
+    store.save();
     QCOMPARE(savedNames("Places"), isPlaces ? names : places);
     QCOMPARE(savedNames("Positions"), isPlaces ? positions : names);
 }
 
 void TestDialogs::listsReopenRebuilds() {
     WriteFile("DB/data.xml", journal({"home", "", "work"}, {"back", "", "side"}));
-    DreamEngine store(false);
+    DreamStore store(QDir::currentPath() + "/DB");
     ListsDialog form(store, [] {});
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -638,7 +639,7 @@ void TestDialogs::listsReopenRebuilds() {
     QVERIFY(child<QLabel>(form, "Label2")->font().bold());
 
     form.close();
-    store.AddPlace("dacha"); // a change made elsewhere
+    store.addName(NameListKind::Places, "dacha"); // a change made elsewhere
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QCOMPARE(texts(positionList), QStringList{"side"});
@@ -653,7 +654,7 @@ void TestDialogs::listsReopenRebuilds() {
     clickRow(placeList, 2);
     typeName(form, "cottage");
     QTest::mouseClick(child<QPushButton>(form, "Button2"), Qt::LeftButton);
-    store.Save();
+    store.save();
     QCOMPARE(savedNames("Places"), (QStringList{"home", "", "work", "cottage"}));
 }
 

@@ -33,10 +33,10 @@ const QStringList defaultControls = {"Lucida Console", "10", "0",        "0", "0
                                      "Sylfaen",        "12", "16711680", "0", "0", "0"};
 
 template <typename T> T* child(QWidget& form, const QString& name) {
-    T* child = form.findChild<T*>(name);
-    if (!child)
+    T* found = form.findChild<T*>(name);
+    if (!found)
         qFatal("no control %s", qPrintable(name));
-    return child;
+    return found;
 }
 
 // The colour value 0x00BBGGRR of the square a colour button shows.
@@ -68,9 +68,9 @@ void replaceText(QLineEdit* edit, const QString& text) {
 }
 
 QToolButton* arrow(QWidget& form, const QString& upDown, Qt::ArrowType type) {
-    for (QToolButton* arrow : child<QWidget>(form, upDown)->findChildren<QToolButton*>())
-        if (arrow->arrowType() == type)
-            return arrow;
+    for (QToolButton* button : child<QWidget>(form, upDown)->findChildren<QToolButton*>())
+        if (button->arrowType() == type)
+            return button;
     qFatal("no arrow");
 }
 

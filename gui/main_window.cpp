@@ -4,15 +4,15 @@
 #include "core/error.h"
 #include "core/settings.h"
 #include "core/strings.h"
+#include "gui/about_dialog.h"
 #include "gui/confirm_box.h"
 #include "gui/design.h"
 #include "gui/dream_pane.h"
 #include "gui/dream_table_model.h"
 #include "gui/dream_table_view.h"
 #include "gui/error_box.h"
-#include "gui/form_about.h"
-#include "gui/form_lists.h"
-#include "gui/form_options.h"
+#include "gui/lists_dialog.h"
+#include "gui/options_dialog.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -194,11 +194,11 @@ QActionGroup* MainWindow::radioGroup(std::initializer_list<QAction*> actions) {
 
 void MainWindow::createDialogs() {
     // After the window, in this order; they live as long as the window.
-    listsDialog = new TForm2(
+    listsDialog = new ListsDialog(
         *store, [this] { model->refresh(); }, this);
-    optionsDialog = new TOptionsForm(
+    optionsDialog = new OptionsDialog(
         store->settings(), [this] { pane->showCurrentDream(); }, this);
-    aboutDialog = new TAboutBox(this);
+    aboutDialog = new AboutDialog(this);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

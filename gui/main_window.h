@@ -8,13 +8,13 @@
 #include <initializer_list>
 #include <memory>
 
+class AboutDialog;
 class DreamPane;
 class DreamStore;
 class DreamTableModel;
 class DreamTableView;
-class TAboutBox;
-class TForm2;
-class TOptionsForm;
+class ListsDialog;
+class OptionsDialog;
 class QAction;
 class QActionGroup;
 class QMenu;
@@ -73,9 +73,9 @@ private:
     float tableHeightRatio; // table height / window height, kept across resizes
 
     // The dialogs, made once after the window and shown modally on demand.
-    TForm2* listsDialog = nullptr;
-    TOptionsForm* optionsDialog = nullptr;
-    TAboutBox* aboutDialog = nullptr;
+    ListsDialog* listsDialog = nullptr;
+    OptionsDialog* optionsDialog = nullptr;
+    AboutDialog* aboutDialog = nullptr;
 
     QAction* ascendingAction = nullptr;
     QActionGroup* sortActions = nullptr;

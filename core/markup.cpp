@@ -440,14 +440,21 @@ qsizetype MarkupTokenizer::tagEnd(qsizetype nameEnd) const {
 
 bool isBlockTag(QStringView name) {
     static constexpr std::u16string_view blocks[] = {
-        u"address", u"blockquote", u"br",    u"center", u"dd",   u"div",  u"dl",
-        u"dt",      u"h1",         u"h2",    u"h3",     u"h4",   u"h5",   u"h6",
-        u"hr",      u"li",         u"lucid", u"ol",     u"p",    u"pre",  u"table",
-        u"td",      u"th",         u"tr",    u"ul",     u"body", u"html", u"head"};
+        u"address", u"blockquote", u"br", u"center", u"dd", u"div", u"dl",   u"dt",   u"h1",
+        u"h2",      u"h3",         u"h4", u"h5",     u"h6", u"hr",  u"li",   u"ol",   u"p",
+        u"pre",     u"table",      u"td", u"th",     u"tr", u"ul",  u"body", u"html", u"head"};
     for (std::u16string_view block : blocks)
         if (name.compare(QStringView(block), Qt::CaseInsensitive) == 0)
             return true;
     return false;
+}
+
+bool isLucidStart(const MarkupToken& token) {
+    return token.source == u"<lucid>";
+}
+
+bool isLucidEnd(const MarkupToken& token) {
+    return token.source == u"</lucid>";
 }
 
 bool isHiddenContentTag(QStringView name) {

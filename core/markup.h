@@ -39,9 +39,14 @@ private:
     qsizetype position = 0;
 };
 
-// Tags that start or end a line of the page (the lucid tag becomes a block on the page), so
-// that the words on either side never run together.
+// Tags that start or end a line of the page, so that the words on either side never run
+// together.
 bool isBlockTag(QStringView name);
+
+// The program's own tags of a lucid passage, exactly as the page writer turns them into a
+// block: "<lucid>" and "</lucid>", in small letters, without attributes or blanks.
+bool isLucidStart(const MarkupToken& token);
+bool isLucidEnd(const MarkupToken& token);
 
 // Tags whose content is not shown as text.
 bool isHiddenContentTag(QStringView name);

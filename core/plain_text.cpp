@@ -53,13 +53,13 @@ QString plainText(QStringView html) {
         case MarkupTokenKind::StartTag:
             if (hiddenUntil.isEmpty() && isHiddenContentTag(token.name))
                 hiddenUntil = token.name;
-            if (isBlockTag(token.name))
+            if (isBlockTag(token.name) || isLucidStart(token))
                 words.breakWords();
             break;
         case MarkupTokenKind::EndTag:
             if (!hiddenUntil.isEmpty() && token.name.compare(hiddenUntil, Qt::CaseInsensitive) == 0)
                 hiddenUntil = {};
-            if (isBlockTag(token.name))
+            if (isBlockTag(token.name) || isLucidEnd(token))
                 words.breakWords();
             break;
         case MarkupTokenKind::Other:

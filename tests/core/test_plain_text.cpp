@@ -21,6 +21,8 @@ private slots:
         QTest::newRow("block tags break words")
             << "one<BR>two<div align=\"center\">three</div>four<p>five<lucid>six</lucid>seven"
             << "one two three four five six seven";
+        QTest::newRow("lucid tag only as the page translates it") << "a<LUCID>b</lucid >c"
+                                                                  << "abc";
         QTest::newRow("line ends") << "one\ntwo\r\nthree"
                                    << "one two three";
         QTest::newRow("white space runs, ends trimmed") << "  a \t  b  <br> "

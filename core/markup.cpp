@@ -482,3 +482,54 @@ void appendDecodedText(QStringView text, QString& out) {
     }
     out.append(text.sliced(copied));
 }
+
+namespace {
+
+// Elements that have no content and no end tag.
+bool isVoidTag(QStringView name) {
+    static constexpr std::u16string_view voids[] = {
+        u"area",  u"base", u"br",   u"col",   u"embed",  u"hr",    u"img",
+        u"input", u"link", u"meta", u"param", u"source", u"track", u"wbr"};
+    for (std::u16string_view tag : voids)
+        if (name.compare(QStringView(tag), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString balancedMarkup(QStringView html) {
+    QString out;
+    out.reserve(html.size() + 16);
+    std::vector<QStringView> open;
+    const auto close = [&out](QStringView name) {
+        out += u"</";
+        out += name;
+        out += u'>';
+    };
+    MarkupTokenizer tokenizer(html);
+    MarkupToken token;
+    while (tokenizer.next(token)) {
+        if (token.kind == MarkupTokenKind::StartTag) {
+            if (!isVoidTag(token.name) && !token.source.endsWith(u"/>"))
+                open.push_back(token.name);
+        } else if (token.kind == MarkupTokenKind::EndTag) {
+            const auto match = std::find_if(open.rbegin(), open.rend(), [&](QStringView name) {
+                return name.compare(token.name, Qt::CaseInsensitive) == 0;
+            });
+            if (match == open.rend())
+                continue;
+            // An end tag closes the elements opened inside its own as well.
+            const auto own = std::prev(match.base());
+            for (auto inner = open.end(); inner != own + 1;)
+                close(*--inner);
+            open.erase(own, open.end());
+        }
+        out += token.source;
+    }
+    while (!open.empty()) {
+        close(open.back());
+        open.pop_back();
+    }
+    return out;
+}

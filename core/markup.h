@@ -55,3 +55,7 @@ bool isHiddenContentTag(QStringView name);
 // "&#x451;" and the other HTML 4 references become their characters; an "&" that starts no
 // known reference, or one without its ";", stays as written.
 void appendDecodedText(QStringView text, QString& out);
+
+// The fragment with every element that it leaves open closed at its end, and every end tag
+// that closes nothing left out, so that a fragment set among others styles only itself.
+QString balancedMarkup(QStringView html);

@@ -16,6 +16,13 @@ bool continuesWord(char32_t c) {
     return isSignCharacter(c) || c == u'#' || c == u'&';
 }
 
+char32_t characterBefore(QStringView text, qsizetype at) {
+    const QChar unit = text[at - 1];
+    if (unit.isLowSurrogate() && at >= 2 && text[at - 2].isHighSurrogate())
+        return QChar::surrogateToUcs4(text[at - 2], unit);
+    return unit.unicode();
+}
+
 } // namespace
 
 QStringList dreamSigns(QStringView html) {
@@ -25,22 +32,17 @@ QStringList dreamSigns(QStringView html) {
         return signs;
     const QString text = plainText(html);
     QSet<QString> seen;
-    char32_t previous = u' ';
-    for (qsizetype at = 0, next = 0; at < text.size(); at = next) {
-        const char32_t c = characterAt(text, at, next);
-        if (c != u'#' || continuesWord(previous)) {
-            previous = c;
+    for (qsizetype at = text.indexOf(u'#'), next = 0; at >= 0; at = text.indexOf(u'#', next)) {
+        next = at + 1;
+        if (at > 0 && continuesWord(characterBefore(text, at)))
             continue;
-        }
         const qsizetype start = next;
         qsizetype end = start;
         bool hasLetter = false;
-        previous = c;
         for (qsizetype after; next < text.size(); next = after) {
             const char32_t character = characterAt(text, next, after);
             if (!isSignCharacter(character))
                 break;
-            previous = character;
             hasLetter = hasLetter || QChar::isLetter(character);
             if (character != u'-')
                 end = after;

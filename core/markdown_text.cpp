@@ -42,6 +42,11 @@ bool isCollapsibleSpace(QChar c) {
     return c == u' ' || c == u'\t' || c == u'\f' || c == u'\r';
 }
 
+// Characters that Markdown shows as they are in the middle of a line.
+bool isWordCharacter(QChar c) {
+    return c != u'\n' && !isCollapsibleSpace(c) && c != u'&' && !needsEscape(c, QChar());
+}
+
 // Builds the Markdown of one text: paragraphs, hard line breaks, nested block quotes and
 // emphasis. Line breaks, blanks and paragraph ends are held back until the next character is
 // written, so that none is written at either end of a block; emphasis is closed before a
@@ -51,12 +56,21 @@ public:
     void appendText(QStringView text) {
         for (qsizetype i = 0; i < text.size(); ++i) {
             const QChar c = text[i];
-            if (c == u'\n')
+            if (c == u'\n') {
                 lineBreak();
-            else if (isCollapsibleSpace(c))
+            } else if (isCollapsibleSpace(c)) {
                 pendingBlank = true;
-            else
+            } else {
                 appendCharacter(c, i + 1 < text.size() ? text[i + 1] : QChar());
+                // The rest of a word inside a line needs no care: copy it whole.
+                if (lineDigitsOnly)
+                    continue;
+                qsizetype end = i + 1;
+                while (end < text.size() && isWordCharacter(text[end]))
+                    ++end;
+                out.append(text.sliced(i + 1, end - i - 1));
+                i = end - 1;
+            }
         }
     }
 
@@ -206,7 +220,7 @@ QString markdownText(QStringView html, const QString& lucidMark) {
             continue;
         }
         if (token.kind == MarkupTokenKind::Text) {
-            decoded.clear();
+            decoded.resize(0); // keeps the buffer for the next token
             appendDecodedText(token.source, decoded);
             builder.appendText(decoded);
         } else if (start && isHiddenContentTag(token.name)) {

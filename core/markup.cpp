@@ -438,15 +438,43 @@ qsizetype MarkupTokenizer::tagEnd(qsizetype nameEnd) const {
     return html.size();
 }
 
+namespace {
+
+// Whether a tag's name is one of the names, which are in small letters and sorted, without
+// regard to case.
+template <std::size_t count>
+bool isNameAmong(QStringView name, const std::array<std::string_view, count>& names) {
+    std::array<char, 12> lower;
+    if (name.size() > qsizetype(lower.size()))
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (c >= 0x80)
+            return false;
+        lower[std::size_t(i)] = c >= u'A' && c <= u'Z' ? char(c - u'A' + u'a') : char(c);
+    }
+    return std::binary_search(names.begin(), names.end(),
+                              std::string_view(lower.data(), std::size_t(name.size())));
+}
+
+constexpr std::array<std::string_view, 27> blockTags = {
+    "address", "blockquote", "body", "br",  "center", "dd", "div",  "dl", "dt",
+    "h1",      "h2",         "h3",   "h4",  "h5",     "h6", "head", "hr", "html",
+    "li",      "ol",         "p",    "pre", "table",  "td", "th",   "tr", "ul"};
+static_assert(std::is_sorted(blockTags.begin(), blockTags.end()));
+
+constexpr std::array<std::string_view, 3> hiddenContentTags = {"script", "style", "title"};
+static_assert(std::is_sorted(hiddenContentTags.begin(), hiddenContentTags.end()));
+
+constexpr std::array<std::string_view, 14> voidTags = {"area",  "base",   "br",    "col",  "embed",
+                                                       "hr",    "img",    "input", "link", "meta",
+                                                       "param", "source", "track", "wbr"};
+static_assert(std::is_sorted(voidTags.begin(), voidTags.end()));
+
+} // namespace
+
 bool isBlockTag(QStringView name) {
-    static constexpr std::u16string_view blocks[] = {
-        u"address", u"blockquote", u"br", u"center", u"dd", u"div", u"dl",   u"dt",   u"h1",
-        u"h2",      u"h3",         u"h4", u"h5",     u"h6", u"hr",  u"li",   u"ol",   u"p",
-        u"pre",     u"table",      u"td", u"th",     u"tr", u"ul",  u"body", u"html", u"head"};
-    for (std::u16string_view block : blocks)
-        if (name.compare(QStringView(block), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return isNameAmong(name, blockTags);
 }
 
 bool isLucidStart(const MarkupToken& token) {
@@ -458,9 +486,7 @@ bool isLucidEnd(const MarkupToken& token) {
 }
 
 bool isHiddenContentTag(QStringView name) {
-    return name.compare(u"style", Qt::CaseInsensitive) == 0 ||
-           name.compare(u"script", Qt::CaseInsensitive) == 0 ||
-           name.compare(u"title", Qt::CaseInsensitive) == 0;
+    return isNameAmong(name, hiddenContentTags);
 }
 
 void appendDecodedText(QStringView text, QString& out) {
@@ -483,21 +509,6 @@ void appendDecodedText(QStringView text, QString& out) {
     out.append(text.sliced(copied));
 }
 
-namespace {
-
-// Elements that have no content and no end tag.
-bool isVoidTag(QStringView name) {
-    static constexpr std::u16string_view voids[] = {
-        u"area",  u"base", u"br",   u"col",   u"embed",  u"hr",    u"img",
-        u"input", u"link", u"meta", u"param", u"source", u"track", u"wbr"};
-    for (std::u16string_view tag : voids)
-        if (name.compare(QStringView(tag), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
-} // namespace
-
 QString balancedMarkup(QStringView html) {
     QString out;
     out.reserve(html.size() + 16);
@@ -511,7 +522,8 @@ QString balancedMarkup(QStringView html) {
     MarkupToken token;
     while (tokenizer.next(token)) {
         if (token.kind == MarkupTokenKind::StartTag) {
-            if (!isVoidTag(token.name) && !token.source.endsWith(u"/>"))
+            // Elements without content or end tag stay as they are.
+            if (!isNameAmong(token.name, voidTags) && !token.source.endsWith(u"/>"))
                 open.push_back(token.name);
         } else if (token.kind == MarkupTokenKind::EndTag) {
             const auto match = std::find_if(open.rbegin(), open.rend(), [&](QStringView name) {

@@ -4,27 +4,49 @@
 
 namespace {
 
-// Appends characters, keeping one blank for each run of white space and none at the start.
+enum class CharacterKind { Visible, Space, Invisible };
+
+CharacterKind kindOf(char16_t c) {
+    if (c < 0x80) // ASCII: its blanks, line ends and the like
+        return c == u' ' || (c >= u'\t' && c <= u'\r') ? CharacterKind::Space
+                                                       : CharacterKind::Visible;
+    if (c >= 0x0400 && c < 0x0590) // Cyrillic and Armenian hold neither
+        return CharacterKind::Visible;
+    if (QChar::isSpace(c))
+        return CharacterKind::Space;
+    return QChar::category(c) == QChar::Other_Format ? CharacterKind::Invisible
+                                                     : CharacterKind::Visible;
+}
+
+// Appends characters in runs, keeping one blank for each run of white space and none at the
+// start.
 class WordWriter {
 public:
     explicit WordWriter(QString& out) : out(out) {}
 
     void append(QStringView characters) {
-        for (const QChar c : characters) {
-            if (c.isSpace())
+        qsizetype runStart = 0;
+        for (qsizetype i = 0; i < characters.size(); ++i) {
+            const CharacterKind kind = kindOf(characters[i].unicode());
+            if (kind == CharacterKind::Visible)
+                continue;
+            appendVisible(characters.sliced(runStart, i - runStart));
+            runStart = i + 1;
+            if (kind == CharacterKind::Space)
                 pendingBlank = true;
-            else if (c.category() != QChar::Other_Format)
-                appendVisible(c);
         }
+        appendVisible(characters.sliced(runStart));
     }
     void breakWords() { pendingBlank = true; }
 
 private:
-    void appendVisible(QChar c) {
+    void appendVisible(QStringView run) {
+        if (run.isEmpty())
+            return;
         if (pendingBlank && !out.isEmpty())
             out.append(u' ');
         pendingBlank = false;
-        out.append(c);
+        out.append(run);
     }
 
     QString& out;
@@ -45,7 +67,7 @@ QString plainText(QStringView html) {
         switch (token.kind) {
         case MarkupTokenKind::Text:
             if (hiddenUntil.isEmpty()) {
-                decoded.clear();
+                decoded.resize(0); // keeps the buffer for the next token
                 appendDecodedText(token.source, decoded);
                 words.append(decoded);
             }

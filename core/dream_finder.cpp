@@ -64,23 +64,35 @@ public:
     explicit FoldedWriter(std::string& out) : out(out), fieldStart(out.size()) {}
 
     void append(QStringView text) {
+        // Room for the worst case, an escape for every unit and a blank; cut back at the end.
+        const std::size_t start = out.size();
+        out.resize(start + 5 * std::size_t(text.size()) + 1);
+        char* const first = out.data();
+        char* next = first + start;
         const auto& byteOf = byteOfUnit();
         for (qsizetype i = 0; i < text.size(); ++i) {
             const char16_t unit = text[i].unicode();
             const unsigned char byte = byteOf[unit];
             if (byte == ' ') {
-                pendingBlank = out.size() > fieldStart;
-            } else if (byte != notOneByte) {
-                writeBlank();
-                out += char(byte);
+                pendingBlank = std::size_t(next - first) > fieldStart;
+                continue;
+            }
+            if (pendingBlank)
+                *next++ = ' ';
+            pendingBlank = false;
+            if (byte != notOneByte) {
+                *next++ = char(byte);
             } else if (QChar::isHighSurrogate(unit) && i + 1 < text.size() &&
                        text[i + 1].isLowSurrogate()) {
-                writeEscaped(foldedCharacter(QChar::surrogateToUcs4(unit, text[i + 1].unicode())));
+                const char32_t folded =
+                    foldedCharacter(QChar::surrogateToUcs4(unit, text[i + 1].unicode()));
                 ++i;
+                next = writeEscaped(folded, next);
             } else {
-                writeEscaped(foldedCharacter(unit));
+                next = writeEscaped(foldedCharacter(unit), next);
             }
         }
+        out.resize(std::size_t(next - first));
     }
 
     void endField() {
@@ -90,18 +102,11 @@ public:
     }
 
 private:
-    void writeBlank() {
-        if (pendingBlank)
-            out += ' ';
-        pendingBlank = false;
-    }
-
-    void writeEscaped(char32_t character) {
-        writeBlank();
-        const auto writeUnit = [this](char16_t unit) {
-            out += char(escapeLead);
+    static char* writeEscaped(char32_t character, char* next) {
+        const auto writeUnit = [&next](char16_t unit) {
+            *next++ = char(escapeLead);
             for (int shift = 12; shift >= 0; shift -= 4)
-                out += char(escapeDigit | ((unit >> shift) & 0xF));
+                *next++ = char(escapeDigit | ((unit >> shift) & 0xF));
         };
         if (QChar::requiresSurrogates(character)) {
             writeUnit(QChar::highSurrogate(character));
@@ -109,6 +114,7 @@ private:
         } else {
             writeUnit(char16_t(character));
         }
+        return next;
     }
 
     std::string& out;
@@ -119,15 +125,15 @@ private:
 } // namespace
 
 std::string DreamFinder::foldedCopy(QStringView subject, QStringView text) {
-    std::string copy;
-    copy.reserve(std::size_t(subject.size() + text.size()) + 2);
-    FoldedWriter writer(copy);
+    // Written into a buffer kept from one record to the next, then copied at its exact size.
+    thread_local std::string buffer;
+    buffer.clear();
+    FoldedWriter writer(buffer);
     writer.append(subject);
     writer.endField();
     writer.append(plainText(text));
     writer.endField();
-    copy.shrink_to_fit();
-    return copy;
+    return buffer;
 }
 
 void DreamFinder::appendRecord(QStringView subject, QStringView text) {
@@ -158,20 +164,41 @@ std::int64_t DreamFinder::memoryUsage() const {
     return bytes;
 }
 
+DreamFinder::FindRun::FindRun(const DreamFinder& finder, QStringView query) : finder(&finder) {
+    FoldedWriter(needle).append(query);
+    if (!needle.empty())
+        holds.resize(finder.records.size());
+}
+
+bool DreamFinder::FindRun::finished() const {
+    // Records added since the start are not searched, nor those removed.
+    return next >= std::min(int(holds.size()), finder->count());
+}
+
+bool DreamFinder::FindRun::advance(int records) {
+    const int end = std::min({next + records, int(holds.size()), finder->count()});
+    for (; next < end; ++next) {
+        const std::string& copy = finder->records[std::size_t(next)];
+        holds[std::size_t(next)] =
+            memmem(copy.data(), copy.size(), needle.data(), needle.size()) != nullptr;
+    }
+    return !finished();
+}
+
+QList<int> DreamFinder::FindRun::rows(int rowCount,
+                                      const std::function<int(int viewIndex)>& recordAt) const {
+    QList<int> found;
+    for (int row = 0; row < rowCount; ++row) {
+        const int record = recordAt(row);
+        if (record >= 0 && record < next && holds[std::size_t(record)])
+            found.append(row);
+    }
+    return found;
+}
+
 QList<int> DreamFinder::findRows(QStringView query, int rowCount,
                                  const std::function<int(int viewIndex)>& recordAt) const {
-    std::string needle;
-    FoldedWriter(needle).append(query);
-    QList<int> rows;
-    if (needle.empty())
-        return rows;
-    std::vector<char> holds(records.size());
-    for (std::size_t record = 0; record < records.size(); ++record) {
-        const std::string& copy = records[record];
-        holds[record] = memmem(copy.data(), copy.size(), needle.data(), needle.size()) != nullptr;
-    }
-    for (int row = 0; row < rowCount; ++row)
-        if (holds.at(std::size_t(recordAt(row))))
-            rows.append(row);
-    return rows;
+    FindRun run = start(query);
+    run.advance(count());
+    return run.rows(rowCount, recordAt);
 }

@@ -19,8 +19,35 @@
 // (updateRecord, appendRecord, removeRecord).
 //
 // Records are addressed by their index in document order, as Dream::record is.
+//
+// A find over a million records takes a few tenths of a second, so a window that searches as
+// the user types runs it a slice at a time between events (FindRun) instead of all at once.
 class DreamFinder {
 public:
+    // A find in progress, advanced a slice of records at a time. It reads the finder's copies
+    // as they are when each slice is searched: after a change of the records, start a new one.
+    class FindRun {
+    public:
+        // Searches the next records, at most `records` of them; false once every record has
+        // been searched (at once for a query of none but blanks).
+        bool advance(int records);
+        bool finished() const;
+
+        // The view indexes (0 = the first row of the table) whose record holds the query, in
+        // ascending order, among the records searched so far. recordAt gives the record at a
+        // view index, for the rowCount rows of the table.
+        QList<int> rows(int rowCount, const std::function<int(int viewIndex)>& recordAt) const;
+
+    private:
+        friend class DreamFinder;
+        FindRun(const DreamFinder& finder, QStringView query);
+
+        const DreamFinder* finder;
+        std::string needle;
+        std::vector<char> holds; // by record
+        int next = 0;            // the first record not yet searched
+    };
+
     int count() const { return int(records.size()); }
 
     // A record added behind the last one.
@@ -34,9 +61,11 @@ public:
     // The bytes that the copies take, bookkeeping included.
     std::int64_t memoryUsage() const;
 
-    // The view indexes (0 = the first row of the table) whose record holds the query, in
-    // ascending order. recordAt gives the record at a view index, for the rowCount rows of the
-    // table. A query of none but blanks finds nothing.
+    // A find of the query over every record, not yet begun.
+    FindRun start(QStringView query) const { return FindRun(*this, query); }
+
+    // The whole find at once: the view indexes whose record holds the query, as FindRun::rows.
+    // A query of none but blanks finds nothing.
     QList<int> findRows(QStringView query, int rowCount,
                         const std::function<int(int viewIndex)>& recordAt) const;
 

@@ -68,6 +68,24 @@ private slots:
         QCOMPARE(find(finderOf(records), "e", {2, 0}), (QList<int>{0, 1}));
     }
 
+    void findInSlices() {
+        const DreamFinder finder = finderOf(records);
+        DreamFinder::FindRun run = finder.start(u"E");
+        QVERIFY(!run.finished());
+        // Records 0 and 1 searched: of the rows, those of the records searched so far.
+        QVERIFY(run.advance(2));
+        QCOMPARE(run.rows(int(view.size()), [](int row) { return view[row]; }), (QList<int>{1, 2}));
+        QVERIFY(!run.advance(5));
+        QVERIFY(run.finished());
+        QCOMPARE(run.rows(int(view.size()), [](int row) { return view[row]; }),
+                 (QList<int>{0, 1, 2, 3}));
+
+        DreamFinder::FindRun blank = finder.start(u" ");
+        QVERIFY(blank.finished());
+        QVERIFY(!blank.advance(10));
+        QCOMPARE(blank.rows(int(view.size()), [](int row) { return view[row]; }), QList<int>{});
+    }
+
     void keptCurrentByChanges() {
         DreamFinder finder = finderOf(records);
         const QList<int> documentOrder = {0, 1, 2};

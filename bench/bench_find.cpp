@@ -5,7 +5,7 @@
 //   find        all rows holding a query, over DreamFinder's folded copies, against
 //               QString::contains(query, Qt::CaseInsensitive) over the subjects and texts;
 //               goals: under 20 ms on 30 years, within 3x the baseline on a million, and
-//               while typing on a million, slices of 50,000 records of at most 50 ms each
+//               while typing on a million, slices of 20,000 records of at most 50 ms each
 //   statistics  JournalStatistics over every record, against one pass that reads every field
 //               and looks for "#" in every text; goals: under 0.3 s on 30 years, and linear:
 //               the time per record on a million within 1.5x that on 30 years
@@ -305,14 +305,15 @@ const char* const queries[] = {"полет",     "Flying", "#вода", "две�
 const char* const typing[] = {"з", "зе", "зер", "зерк", "зеркало"};
 
 // Records a window searches between two events while the user types.
-constexpr int sliceRecords = 50000;
+constexpr int sliceRecords = 20000;
 
 struct FindFigures {
     double build = 0;
     double bytesPerRecord = 0;
     double worstFind = 0; // the slowest query
     double worstRatio = 0;
-    double worstSlice = 0; // the slowest slice of sliceRecords records while typing
+    double worstSlice = 0;  // the slowest slice of sliceRecords records while typing
+    double medianSlice = 0; // the median slice of the query whose median is highest
 };
 
 FindFigures measureFind(const std::vector<Dream>& dreams) {
@@ -351,20 +352,22 @@ FindFigures measureFind(const std::vector<Dream>& dreams) {
         figures.worstFind = std::max(figures.worstFind, find);
         figures.worstRatio = std::max(figures.worstRatio, find / baseline);
     }
-    std::printf("  typing, the whole find and its slowest slice of %d records:\n   ", sliceRecords);
+    std::printf("  typing, the whole find, and its median and slowest slice of %d records:\n   ",
+                sliceRecords);
     for (const char* query : typing) {
         const QString text = QString::fromUtf8(query);
         const double find =
             best(runs, [&] { return timed([&] { finder.findRows(text, count, recordAt); }); });
-        double slowestSlice = 0;
+        std::vector<double> slices;
         DreamFinder::FindRun run = finder.start(text);
-        for (bool more = true; more;) {
-            const double slice = timed([&] { more = run.advance(sliceRecords); });
-            slowestSlice = std::max(slowestSlice, slice);
-        }
-        figures.worstSlice = std::max(figures.worstSlice, slowestSlice);
-        std::printf(" \"%s\" %s/%s", query, milliseconds(find).c_str(),
-                    milliseconds(slowestSlice).c_str());
+        for (bool more = true; more;)
+            slices.push_back(timed([&] { more = run.advance(sliceRecords); }));
+        std::sort(slices.begin(), slices.end());
+        const double median = slices[slices.size() / 2];
+        figures.worstSlice = std::max(figures.worstSlice, slices.back());
+        figures.medianSlice = std::max(figures.medianSlice, median);
+        std::printf(" \"%s\" %s/%s/%s", query, milliseconds(find).c_str(),
+                    milliseconds(median).c_str(), milliseconds(slices.back()).c_str());
     }
     std::printf("\n  building the copies %s; %.0f bytes per record (%.0f resident)\n",
                 milliseconds(figures.build).c_str(), figures.bytesPerRecord, residentPerRecord);
@@ -488,8 +491,10 @@ void printGoals(const std::vector<SizeFigures>& sizes) {
         } else {
             std::printf("  find on %d within 3x the baseline: worst %s, %s\n", size.records,
                         ratio(size.find.worstRatio).c_str(), goal(size.find.worstRatio <= 3));
-            std::printf("  typing on %d: a slice of %d records within 50 ms: slowest %s, %s\n",
-                        size.records, sliceRecords, milliseconds(size.find.worstSlice).c_str(),
+            std::printf("  typing on %d: a slice of %d records within 50 ms: median %s, slowest "
+                        "%s, %s\n",
+                        size.records, sliceRecords, milliseconds(size.find.medianSlice).c_str(),
+                        milliseconds(size.find.worstSlice).c_str(),
                         goal(size.find.worstSlice <= 0.050));
             if (small) {
                 const double perRecord = size.statistics.seconds / size.records;

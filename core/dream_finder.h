@@ -16,7 +16,8 @@
 // typographic punctuation), five bytes for any other. A find is then a byte search over these
 // copies and reads neither the document nor the markup. The copies are built once
 // (appendRecord for each record in document order) and kept current by the store's changes
-// (updateRecord, appendRecord, removeRecord).
+// (updateRecord, appendRecord, removeRecord). They cost about one byte for each character of a
+// record's subject and plain text, and some 50 bytes more for each record.
 //
 // Records are addressed by their index in document order, as Dream::record is.
 //

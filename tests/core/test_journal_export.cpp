@@ -2,9 +2,11 @@
 #include "core/journal_export.h"
 #include "core/markdown_text.h"
 #include "core/markup.h"
+#include "core/save_file.h"
 #include "core/settings.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -169,6 +171,22 @@ private slots:
         QCOMPARE(reports, (QList<int>{0, 3}));
         QVERIFY_THROWS_EXCEPTION(
             ExportCancelled, exported(options(ExportFormat::Html), [](int, int) { return false; }));
+    }
+
+    void cancelledExportKeepsTheFileAsItWas() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("dreams.csv"));
+        writeFileWhole(path, QByteArray("before"));
+        QVERIFY_THROWS_EXCEPTION(ExportCancelled, writeFileWhole(path, [](QIODevice& device) {
+                                     exportDreams(
+                                         device, 3, [](int i) { return dreams[i]; },
+                                         options(ExportFormat::Csv),
+                                         [](int written, int) { return written == 0; });
+                                 }));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("before"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"dreams.csv"});
     }
 
     void recordsFetchedOneAtATimeInOrder() {

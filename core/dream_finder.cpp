@@ -18,6 +18,7 @@ constexpr unsigned char escapeLead = 0xEF;
 constexpr unsigned char escapeDigit = 0xF0;
 constexpr char fieldEnd = '\n';
 constexpr unsigned char notOneByte = 0xFF;
+constexpr unsigned char invisible = 0xFE; // a format character, left out
 
 // Folded characters, so capitals and "ё" are not among them.
 constexpr char16_t oneByteCharacters[] = {
@@ -34,7 +35,7 @@ constexpr char16_t oneByteCharacters[] = {
     u'€', u'·', u'¿', u'¡', u'′', u'×'};
 static_assert(0x80 + std::size(oneByteCharacters) <= escapeLead);
 
-// For each UTF-16 unit, the byte of its folded character, or notOneByte.
+// For each UTF-16 unit, the byte of its folded character, notOneByte, or invisible.
 const std::array<unsigned char, 0x10000>& byteOfUnit() {
     static const std::array<unsigned char, 0x10000> table = [] {
         std::array<unsigned char, 0x10000> bytes{};
@@ -42,6 +43,10 @@ const std::array<unsigned char, 0x10000>& byteOfUnit() {
             bytes[unit] = notOneByte;
             if (QChar::isSurrogate(unit))
                 continue;
+            if (QChar::category(unit) == QChar::Other_Format) {
+                bytes[unit] = invisible;
+                continue;
+            }
             const char32_t folded = foldedCharacter(unit);
             if (folded < 0x80) {
                 bytes[unit] = (unsigned char)folded;
@@ -77,6 +82,8 @@ public:
                 pendingBlank = std::size_t(next - first) > fieldStart;
                 continue;
             }
+            if (byte == invisible)
+                continue;
             if (pendingBlank)
                 *next++ = ' ';
             pendingBlank = false;

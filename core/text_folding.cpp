@@ -29,7 +29,10 @@ FoldedText fold(QStringView text) {
     folded.characters.reserve(std::size_t(text.size()));
     folded.starts.reserve(text.size() + 1);
     for (qsizetype start = 0, next = 0; start < text.size(); start = next) {
-        const char32_t c = foldedCharacter(characterAt(text, start, next));
+        const char32_t character = characterAt(text, start, next);
+        if (QChar::category(character) == QChar::Other_Format)
+            continue; // invisible, as on the page
+        const char32_t c = foldedCharacter(character);
         if (c == u' ' && !folded.characters.empty() && folded.characters.back() == u' ')
             continue;
         folded.characters.push_back(c);

@@ -5,13 +5,14 @@
 #include <QStringView>
 
 // How the find compares texts: without regard to case in every script (Unicode case folding),
-// with "ё" and "Ё" as "е", and with any run of white space as one blank.
+// with "ё" and "Ё" as "е", with any run of white space as one blank, and without the invisible
+// format characters (soft hyphen, zero-width space).
 
 // The folded form of one character; white space folds to a blank.
 char32_t foldedCharacter(char32_t c);
 
-// The folded text, each run of white space one blank: a key under which texts that the find
-// takes as equal are the same.
+// The folded text, each run of white space one blank, format characters left out: a key under which
+// texts that the find takes as equal are the same.
 QString foldedText(QStringView text);
 
 // The character at a position, a surrogate pair as one; next is set to the position behind it.

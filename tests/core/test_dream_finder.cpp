@@ -56,6 +56,7 @@ private slots:
         QTest::newRow("a neighbouring character beyond 16 bits") << "\U0001F601" << QList<int>{};
         QTest::newRow("rows in the table's order") << "e" << QList<int>{0, 1, 2, 3};
         QTest::newRow("blank query") << " \t" << QList<int>{};
+        QTest::newRow("soft hyphen in the query") << "ЛЕ\u00ADТАЛ" << QList<int>{2};
     }
     void findRows() {
         QFETCH(QString, query);

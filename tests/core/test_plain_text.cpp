@@ -82,6 +82,8 @@ private slots:
                                                          << "  over " << Spans{{2, 4}};
         QTest::newRow("blank query") << "a b"
                                      << "  " << Spans{};
+        QTest::newRow("format characters ignored") << "fly\u00ADing"
+                                                   << "fl\u200Byi\u00ADng" << Spans{{0, 7}};
         QTest::newRow("no overlap") << "aaaaa"
                                     << "aa" << Spans{{0, 2}, {2, 2}};
         QTest::newRow("positions after a surrogate pair") << "\U0001F600Abc"

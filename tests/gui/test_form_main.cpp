@@ -375,8 +375,8 @@ void TestFormMain::exitEndsRunWithoutClosing() {
 
 void TestFormMain::settingsThatCannotBeWrittenAreReported() {
     Open();
-    QVERIFY(QFile::remove(QStringLiteral("DB/ini.txt")));
-    QVERIFY(QDir().mkdir(QStringLiteral("DB/ini.txt"))); // nothing can replace a folder
+    QVERIFY(!QFile::exists(QStringLiteral("DB/ini.txt"))); // first written at the end
+    QVERIFY(QDir().mkdir(QStringLiteral("DB/ini.txt")));   // nothing can replace a folder
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Cannot write the settings file "));
     form.reset();
     QCOMPARE(errors.size(), 1);

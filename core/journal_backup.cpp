@@ -35,8 +35,14 @@ void copyWhole(const QString& from, const QString& to) {
             const QByteArray chunk = source.read(1 << 20);
             if (source.error() != QFileDevice::NoError)
                 throw Error(QStringLiteral("Cannot read '%1': %2").arg(from, source.errorString()));
-            if (target.write(chunk) != chunk.size())
-                throw SaveError(to, target.errorString());
+            // A write that the disk took in part gives no reason; the next one meets the
+            // system's.
+            for (qsizetype written = 0; written < chunk.size();) {
+                const qint64 n = target.write(chunk.constData() + written, chunk.size() - written);
+                if (n <= 0)
+                    throw SaveError(to, target.errorString());
+                written += n;
+            }
         }
     });
 }

@@ -25,26 +25,16 @@ QString reportOf(const QString& dataFile, const QString& reason) {
         .arg(QDir::toNativeSeparators(dataFile), reason);
 }
 
-// The copy goes through the one whole-file writer, so that no half copy is ever left.
+// The copy goes through the one whole-file writer, so that no half copy is ever left. The
+// journal is held in memory anyway; one more copy for a moment costs less than a second writer.
 void copyWhole(const QString& from, const QString& to) {
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Cannot read '%1': %2").arg(from, source.errorString()));
-    writeFileWhole(to, [&](QIODevice& target) {
-        while (!source.atEnd()) {
-            const QByteArray chunk = source.read(1 << 20);
-            if (source.error() != QFileDevice::NoError)
-                throw Error(QStringLiteral("Cannot read '%1': %2").arg(from, source.errorString()));
-            // A write that the disk took in part gives no reason; the next one meets the
-            // system's.
-            for (qsizetype written = 0; written < chunk.size();) {
-                const qint64 n = target.write(chunk.constData() + written, chunk.size() - written);
-                if (n <= 0)
-                    throw SaveError(to, target.errorString());
-                written += n;
-            }
-        }
-    });
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError)
+        throw Error(QStringLiteral("Cannot read '%1': %2").arg(from, source.errorString()));
+    writeFileWhole(to, bytes);
 }
 } // namespace
 

@@ -11,9 +11,10 @@
 #include <optional>
 
 // The changes made to the journal since it was last saved, appended to "data.xml.changes"
-// beside it as they happen, so that a run that ends without saving (a kill, a crash, a power
-// cut) loses nothing: the next run replays them onto data.xml as loaded. Each change costs a
-// few bytes at the end of the file, however large the journal.
+// beside it as they happen, so that a run that ends without saving (a kill, a crash) loses
+// nothing, and a power cut nothing older than the last flush(): the next run replays them onto
+// data.xml as loaded. Each change costs a few bytes at the end of the file, however large the
+// journal.
 //
 // Records are addressed by their document index (their place in <Dreams>) at the time of the
 // change; the changes are replayed in order, so every index means what it meant then. Each
@@ -33,6 +34,7 @@ public:
     // Make it right after the store has loaded the journal: a new log refers to data.xml as it
     // is on disk at this moment (and after each journalSaved()).
     explicit ChangeLog(const QString& dataFolder);
+    // Flushes; the log stays until journalSaved() removes it.
     ~ChangeLog();
     ChangeLog(const ChangeLog&) = delete;
     ChangeLog& operator=(const ChangeLog&) = delete;

@@ -13,7 +13,7 @@ int main(int argc, char* argv[]) {
     // Lets a Wayland desktop match the windows with the installed entry and its icon.
     QApplication::setDesktopFileName(QStringLiteral(SOMNARA_APP_ID));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/" SOMNARA_APP_ID ".svg")));
-    setAssertionHandler([](const QString& message) { ShowError(message); });
+    setAssertionHandler([](const QString& message) { showError(message); });
 
     std::unique_ptr<MainWindow> window;
     try {
@@ -21,7 +21,7 @@ int main(int argc, char* argv[]) {
     } catch (const Error& error) {
         // No store exists (e.g. data.xml is damaged), so nothing is saved and the file stays
         // as it is for the user to mend.
-        ShowError(error.message());
+        showError(error.message());
         return 1;
     }
     window->show();

@@ -8,6 +8,7 @@
 namespace {
 constexpr qint64 msPerDay = 86400000;
 const QDate dayZero(1899, 12, 30);
+constexpr double maxDays = 1e15; // QDate ends some 3e14 days from now
 
 Error notADateTime(QStringView text) {
     return Error(QStringLiteral("'%1' is not a valid date and time").arg(text));
@@ -91,6 +92,12 @@ double encodeDateTime(QDate date, QTime time) {
 }
 
 void decodeDateTime(double dt, QDate& date, QTime& time) {
+    // Far beyond the calendar (and beyond a 64-bit day count) there is no date to show.
+    if (!(std::fabs(dt) < maxDays)) {
+        date = QDate();
+        time = QTime(0, 0);
+        return;
+    }
     double days = std::trunc(dt);
     qint64 ms = std::llround(std::fabs(dt - days) * double(msPerDay));
     if (ms >= msPerDay) {

@@ -10,6 +10,7 @@
 // A date and time is a day count since 30 December 1899 whose fraction is the time of day
 // (0.5 is 12:00). Before that day the fraction still counts forward from midnight.
 double encodeDateTime(QDate date, QTime time);
+// A day count beyond the calendar (or not a number) gives a null date, which shows as nothing.
 void decodeDateTime(double dt, QDate& date, QTime& time);
 double today();
 

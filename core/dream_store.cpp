@@ -1,6 +1,7 @@
 #include "dream_store.h"
 
 #include "assertion.h"
+#include "change_log.h"
 #include "convert.h"
 #include "datetime.h"
 #include "error.h"
@@ -140,37 +141,41 @@ void DreamStore::setCellText(int row, Column column, const QString& text) {
     switch (column) {
     case Column::Date:
         dream.setDt(parseDateTime(text, rules));
-        return;
+        break;
     case Column::Clock:
         dream.setClock(parseInteger(text));
-        return;
+        break;
     case Column::Subject:
         dream.setSubject(text);
-        return;
+        break;
     case Column::Type:
         dream.setType(parseInteger(text));
-        return;
+        break;
     case Column::Place:
         dream.setPlace(parseInteger(text));
-        return;
+        break;
     case Column::Position:
         dream.setPosition(parseInteger(text));
-        return;
+        break;
     case Column::Clarity:
         dream.setClarity(parseInteger(text));
-        return;
+        break;
     case Column::Duration:
         dream.setDuration(parseInteger(text));
-        return;
+        break;
     case Column::Lock:
     case Column::Text:
-        break;
+        SOMNARA_ASSERT(0, sourceName);
     }
-    SOMNARA_ASSERT(0, sourceName);
+    if (changes)
+        changes->dreamChanged(arranged->record(row - 1), column, dream);
 }
 
 void DreamStore::setText(int row, const QString& text) {
-    dreamNode(row - 1).setText(text);
+    DreamNode dream = dreamNode(row - 1);
+    dream.setText(text);
+    if (changes)
+        changes->dreamChanged(arranged->record(row - 1), Column::Text, dream);
 }
 
 void DreamStore::newDream() {
@@ -184,11 +189,16 @@ void DreamStore::newDream() {
     dream.setPosition(0);
     dream.setDuration(0);
     dream.setClarity(-1);
+    if (changes)
+        changes->dreamAdded(journal.dreams().count() - 1, dream);
     arranged->arrange();
 }
 
 void DreamStore::deleteDream(int viewIndex) {
-    journal.dreams().remove(arranged->record(viewIndex));
+    const int record = arranged->record(viewIndex);
+    journal.dreams().remove(record);
+    if (changes)
+        changes->dreamDeleted(record);
     arranged->arrange();
 }
 
@@ -216,14 +226,20 @@ int DreamStore::nameCount(NameListKind kind) const {
 
 void DreamStore::addName(NameListKind kind, const QString& name) {
     journal.nameList(kind).append(name);
+    if (changes)
+        changes->nameAdded(kind, name);
 }
 
 void DreamStore::renameName(NameListKind kind, int i, const QString& name) {
     journal.nameList(kind).replace(i, name);
+    if (changes)
+        changes->nameRenamed(kind, i, name);
 }
 
 void DreamStore::removeName(NameListKind kind, int i) {
     NameList list = journal.nameList(kind);
     list.remove(i);
     list.insert(i, QString());
+    if (changes)
+        changes->nameRemoved(kind, i);
 }

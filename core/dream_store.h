@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <memory>
 
+class ChangeLog;
 class Settings;
 
 // The one object through which the program reaches the dream records and the name lists.
@@ -59,6 +60,9 @@ public:
     // Blanks entry i: it keeps its index with an empty name, so records keep valid indexes.
     void removeName(NameListKind kind, int i);
 
+    // Every change made through the store is also recorded in the log (none: nullptr).
+    void setChangeLog(ChangeLog* log) { changes = log; }
+
 private:
     void createDefaultFile();
 
@@ -68,4 +72,5 @@ private:
     JournalRoot journal{nullptr, pugi::xml_node()};
     std::unique_ptr<DreamArrangement> arranged;
     std::unique_ptr<Settings> displaySettings;
+    ChangeLog* changes = nullptr;
 };

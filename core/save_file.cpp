@@ -13,7 +13,9 @@ void writeFileWhole(const QString& path, const std::function<void(QIODevice&)>& 
         throw;
     }
     // A short write or a full disk may show only as the device's error, or only on the flush.
-    if (!file.flush() || file.error() != QFileDevice::NoError) {
+    // A flush that the disk took in part gives no reason; the second one meets the system's.
+    const bool flushed = file.flush() || file.flush();
+    if (!flushed || file.error() != QFileDevice::NoError) {
         const QString reason = file.errorString();
         file.cancelWriting();
         throw SaveError(path, reason);
@@ -24,7 +26,12 @@ void writeFileWhole(const QString& path, const std::function<void(QIODevice&)>& 
 
 void writeFileWhole(const QString& path, const QByteArray& bytes) {
     writeFileWhole(path, [&path, &bytes](QIODevice& device) {
-        if (device.write(bytes) != bytes.size())
-            throw SaveError(path, device.errorString());
+        // A write that the disk took in part gives no reason; the next one meets the system's.
+        for (qsizetype written = 0; written < bytes.size();) {
+            const qint64 n = device.write(bytes.constData() + written, bytes.size() - written);
+            if (n <= 0)
+                throw SaveError(path, device.errorString());
+            written += n;
+        }
     });
 }

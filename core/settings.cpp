@@ -76,12 +76,9 @@ void Settings::setValue(const QString& key, const QString& value) {
 void Settings::load() {
     QFile file(path);
     if (!file.exists()) {
-        // Made at once so the data folder shows where the settings live; filled on saving.
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            qCDebug(lcTrace) << "new settings file created";
-        else
-            qWarning("Cannot create the settings file \"%s\": %s; using the defaults",
-                     qUtf8Printable(nativePath(path)), qUtf8Printable(file.errorString()));
+        // Not created here: a run that ends without saving must not leave an empty file
+        // behind. The first save writes it whole.
+        qCDebug(lcTrace) << "no settings file yet: the defaults stay";
         return;
     }
     if (!file.open(QIODevice::ReadOnly)) {

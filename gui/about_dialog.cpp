@@ -55,8 +55,8 @@ QLabel* linkLabel(QWidget* panel, const QString& name, const QString& text, int 
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AboutBox"));
-    SetUpFixedDialog(this, QStringLiteral("About"), 179, 150,
-                     DesignFont(QStringLiteral("Century Gothic"), 11));
+    setUpFixedDialog(this, QStringLiteral("About"), 179, 150,
+                     designFont(QStringLiteral("Century Gothic"), 11));
 
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel1"));
@@ -93,7 +93,7 @@ void AboutDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous())
         return; // restored from minimised, not opened
-    CenterOnScreen(this);
+    centerOnScreen(this);
 }
 
 bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {

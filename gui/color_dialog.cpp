@@ -9,7 +9,7 @@ ColorChooser& Chooser() {
 }
 } // namespace
 
-std::optional<QColor> ChooseColor(QColor initial, QWidget* parent) {
+std::optional<QColor> chooseColor(QColor initial, QWidget* parent) {
     if (Chooser())
         return Chooser()(initial, parent);
     const QColor color = QColorDialog::getColor(initial, parent);
@@ -18,6 +18,6 @@ std::optional<QColor> ChooseColor(QColor initial, QWidget* parent) {
     return color;
 }
 
-void SetColorChooser(ColorChooser chooser) {
+void setColorChooser(ColorChooser chooser) {
     Chooser() = std::move(chooser);
 }

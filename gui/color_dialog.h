@@ -7,8 +7,8 @@
 class QWidget;
 
 // The platform's colour dialog, starting from the given colour; no value when the user cancels.
-std::optional<QColor> ChooseColor(QColor initial, QWidget* parent);
+std::optional<QColor> chooseColor(QColor initial, QWidget* parent);
 
 // Replaces the dialog, e.g. in tests, so that nothing blocks; an empty chooser restores it.
 using ColorChooser = std::function<std::optional<QColor>(QColor initial, QWidget* parent)>;
-void SetColorChooser(ColorChooser chooser);
+void setColorChooser(ColorChooser chooser);

@@ -7,17 +7,17 @@
 
 // Colours of the window's design and of the settings are window-system values 0x00BBGGRR:
 // red in the lowest byte, then green, then blue.
-inline QColor ColorFromValue(std::int32_t value) {
+inline QColor colorFromValue(std::int32_t value) {
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
 
-inline std::int32_t ValueFromColor(const QColor& color) {
+inline std::int32_t valueFromColor(const QColor& color) {
     return color.red() | (color.green() << 8) | (color.blue() << 16);
 }
 
 // Gives one role of a widget's palette a colour of the design.
-inline void SetPaletteColor(QWidget* widget, QPalette::ColorRole role, std::int32_t value) {
+inline void setPaletteColor(QWidget* widget, QPalette::ColorRole role, std::int32_t value) {
     QPalette palette = widget->palette();
-    palette.setColor(role, ColorFromValue(value));
+    palette.setColor(role, colorFromValue(value));
     widget->setPalette(palette);
 }

@@ -10,7 +10,7 @@ ConfirmHandler& Handler() {
 }
 } // namespace
 
-bool Confirm(const QString& text) {
+bool confirm(const QString& text) {
     if (Handler())
         return Handler()(text);
     QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text,
@@ -18,6 +18,6 @@ bool Confirm(const QString& text) {
     return box.exec() == QMessageBox::Ok;
 }
 
-void SetConfirmHandler(ConfirmHandler handler) {
+void setConfirmHandler(ConfirmHandler handler) {
     Handler() = std::move(handler);
 }

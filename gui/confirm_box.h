@@ -5,9 +5,9 @@
 
 // The confirmation box: the question, caption "Confirm", a question icon, OK and Cancel.
 // Returns whether the answer was OK.
-bool Confirm(const QString& text);
+bool confirm(const QString& text);
 
 // Replaces the box, e.g. by a recorded answer in tests, so that nothing blocks on a modal
 // dialog. An empty handler restores the message box.
 using ConfirmHandler = std::function<bool(const QString& text)>;
-void SetConfirmHandler(ConfirmHandler handler);
+void setConfirmHandler(ConfirmHandler handler);

@@ -7,7 +7,7 @@
 
 // The forms were designed with Windows fonts in pixels; the style hint picks the nearest
 // installed font where the named one is missing.
-inline QFont DesignFont(const QString& family, int pixelSize,
+inline QFont designFont(const QString& family, int pixelSize,
                         QFont::StyleHint hint = QFont::SansSerif) {
     QFont font(family);
     font.setPixelSize(pixelSize);
@@ -16,7 +16,7 @@ inline QFont DesignFont(const QString& family, int pixelSize,
 }
 
 // A dialog of fixed size with only the close box, in its design's font.
-inline void SetUpFixedDialog(QDialog* dialog, const QString& title, int width, int height,
+inline void setUpFixedDialog(QDialog* dialog, const QString& title, int width, int height,
                              const QFont& font) {
     dialog->setWindowTitle(title);
     dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
@@ -26,7 +26,7 @@ inline void SetUpFixedDialog(QDialog* dialog, const QString& title, int width, i
 }
 
 // Dialogs designed to open in the middle of the desktop.
-inline void CenterOnScreen(QWidget* window) {
+inline void centerOnScreen(QWidget* window) {
     QRect frame = window->geometry();
     frame.moveCenter(window->screen()->availableGeometry().center());
     window->move(frame.topLeft());

@@ -115,7 +115,7 @@ QLineEdit* DreamDelegate::createDateEditor(QWidget* parent) const {
     // Day and month of one or two digits, a two-digit year, hours and minutes; "*" marks an
     // empty place. The mask's 14 places are also its greatest length.
     editor->setInputMask(QStringLiteral("90.90.00 99:99;*"));
-    SetPaletteColor(editor, QPalette::Base, cellEditorColor);
+    setPaletteColor(editor, QPalette::Base, cellEditorColor);
     connect(editor, &QLineEdit::textChanged, this, &DreamDelegate::valueEdited);
     return editor;
 }
@@ -124,10 +124,10 @@ QComboBox* DreamDelegate::createListEditor(QWidget* parent) const {
     auto* editor = new QComboBox(parent);
     editor->setObjectName(QStringLiteral("ComboBox1"));
     editor->setFrame(false);
-    SetPaletteColor(editor, QPalette::Base, cellEditorColor);
-    SetPaletteColor(editor, QPalette::Button, cellEditorColor);
-    SetPaletteColor(editor, QPalette::Text, listEditorFontColor);
-    SetPaletteColor(editor, QPalette::ButtonText, listEditorFontColor);
+    setPaletteColor(editor, QPalette::Base, cellEditorColor);
+    setPaletteColor(editor, QPalette::Button, cellEditorColor);
+    setPaletteColor(editor, QPalette::Text, listEditorFontColor);
+    setPaletteColor(editor, QPalette::ButtonText, listEditorFontColor);
     QFont bold = parent->font();
     bold.setBold(true);
     editor->setFont(bold);

@@ -44,8 +44,8 @@ DreamPane::DreamPane(DreamStore& store, DreamTableModel& rows, QWidget* parent)
 
     sourceEditor = new QPlainTextEdit(pages);
     sourceEditor->setObjectName(QStringLiteral("TextMemo"));
-    sourceEditor->setFont(DesignFont(QStringLiteral("Courier New"), 13, QFont::TypeWriter));
-    SetPaletteColor(sourceEditor, QPalette::Base, sourceEditorColor);
+    sourceEditor->setFont(designFont(QStringLiteral("Courier New"), 13, QFont::TypeWriter));
+    setPaletteColor(sourceEditor, QPalette::Base, sourceEditorColor);
     sourceEditor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     sourceEditor->setPlainText(QStringLiteral("Contents of the dream is shown here"));
     sourceEditor->setReadOnly(true);
@@ -63,9 +63,9 @@ DreamPane::DreamPane(DreamStore& store, DreamTableModel& rows, QWidget* parent)
     paneLayout->addWidget(paneTabs);
     // Only the user's picks reach the handler: the pane sets the tab with signals blocked.
     connect(paneTabs, &QTabBar::currentChanged, this,
-            [this] { Guarded([this] { showSelectedTab(); }); });
+            [this] { guarded([this] { showSelectedTab(); }); });
     connect(sourceEditor, &QPlainTextEdit::textChanged, this,
-            [this] { Guarded([this] { storeText(); }); });
+            [this] { guarded([this] { storeText(); }); });
 }
 
 void DreamPane::showCurrentDream() {
@@ -91,7 +91,7 @@ void DreamPane::showSelectedTab() {
 
 void DreamPane::showSelectedRow() {
     applyLockState();
-    Guarded([this] { showSelectedTab(); });
+    guarded([this] { showSelectedTab(); });
 }
 
 void DreamPane::applyLockState() {
@@ -180,11 +180,11 @@ void DreamPane::wrapSelection(const QString& opening, const QString& closing) {
 void DreamPane::insertColor() {
     if (!markupAllowed())
         return;
-    const std::optional<QColor> color = ChooseColor(lastMarkupColor, this);
+    const std::optional<QColor> color = chooseColor(lastMarkupColor, this);
     if (!color)
         return;
     lastMarkupColor = *color;
-    const QString code = htmlColor(ValueFromColor(*color));
+    const QString code = htmlColor(valueFromColor(*color));
     const int start = sourceEditor->textCursor().selectionStart();
     insertMarkup(code, start + int(code.size()), 0);
 }

@@ -101,7 +101,7 @@ QVariant DreamTableModel::data(const QModelIndex& index, int role) const {
     const Column column = Column(index.column());
     if (row >= store.count()) {
         // Only for a moment, while the view changes its size.
-        return role == Qt::BackgroundRole ? QVariant(ColorFromValue(beyondViewColor)) : QVariant();
+        return role == Qt::BackgroundRole ? QVariant(colorFromValue(beyondViewColor)) : QVariant();
     }
     switch (role) {
     case Qt::DisplayRole:
@@ -120,9 +120,9 @@ QVariant DreamTableModel::data(const QModelIndex& index, int role) const {
             return store.names(*kind);
         return QVariant();
     case Qt::BackgroundRole:
-        return ColorFromValue(row == current ? currentRowColor : rowColor);
+        return colorFromValue(row == current ? currentRowColor : rowColor);
     case Qt::ForegroundRole:
-        return row == unlocked ? ColorFromValue(unlockedFontColor) : QColor(Qt::black);
+        return row == unlocked ? colorFromValue(unlockedFontColor) : QColor(Qt::black);
     case Qt::FontRole: {
         QFont font;
         font.setBold(row == unlocked);

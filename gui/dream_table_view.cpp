@@ -75,7 +75,7 @@ DreamTableView::DreamTableView(DreamTableModel* model, QWidget* parent)
     : QTableView(parent), dreams(model), delegate(new DreamDelegate(this)) {
     setObjectName(QStringLiteral("Table"));
     setMinimumHeight(tableMinHeight);
-    SetPaletteColor(this, QPalette::Base, tableColor);
+    setPaletteColor(this, QPalette::Base, tableColor);
     // The model paints the current row itself; Qt's selection would only hide it.
     setSelectionMode(QAbstractItemView::NoSelection);
     setWordWrap(false);
@@ -176,7 +176,7 @@ void DreamTableView::closeEditors() {
 bool DreamTableView::store(const QModelIndex& cell, const QString& text) {
     if (dreams->setData(cell, text))
         return true;
-    ShowError(dreams->errorString());
+    showError(dreams->errorString());
     return false;
 }
 

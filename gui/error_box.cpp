@@ -12,7 +12,7 @@ ErrorBoxHandler& Handler() {
 }
 } // namespace
 
-void ShowError(const QString& message) {
+void showError(const QString& message) {
     if (Handler()) {
         Handler()(message);
         return;
@@ -21,16 +21,16 @@ void ShowError(const QString& message) {
                           message);
 }
 
-void SetErrorBoxHandler(ErrorBoxHandler handler) {
+void setErrorBoxHandler(ErrorBoxHandler handler) {
     Handler() = std::move(handler);
 }
 
-bool Guarded(const std::function<void()>& handler) {
+bool guarded(const std::function<void()>& handler) {
     try {
         handler();
         return true;
     } catch (const Error& error) {
-        ShowError(error.message());
+        showError(error.message());
         return false;
     }
 }

@@ -81,8 +81,8 @@ ListsDialog::ListsDialog(DreamStore& store, std::function<void()> repaintTable, 
     : QDialog(parent), store(store), repaintTable(std::move(repaintTable)) {
     setObjectName(QStringLiteral("Form2"));
     // "MS Sans Serif" at 8 points.
-    SetUpFixedDialog(this, QStringLiteral("Edit lists"), 249, 200,
-                     DesignFont(QStringLiteral("MS Sans Serif"), 11));
+    setUpFixedDialog(this, QStringLiteral("Edit lists"), 249, 200,
+                     designFont(QStringLiteral("MS Sans Serif"), 11));
 
     placesLabel = listLabel(this, QStringLiteral("Label1"), QStringLiteral("Places"), 8);
     positionsLabel = listLabel(this, QStringLiteral("Label2"), QStringLiteral("Positions"), 136);
@@ -128,7 +128,7 @@ bool ListsDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void ListsDialog::fillLists() {
     // Each opening starts from the store, which may have changed since.
-    Guarded([this] {
+    guarded([this] {
         for (QListWidget* list : {placeList, positionList}) {
             list->clear();
             const QStringList entries = store.names(kindOf(list));
@@ -157,7 +157,7 @@ void ListsDialog::addName() {
     const QString name = nameEdit->text();
     if (name.isEmpty())
         return;
-    Guarded([&] {
+    guarded([&] {
         const NameListKind kind = kindOf(activeList);
         store.addName(kind, name);
         addRow(activeList, name, store.nameCount(kind) - 1);
@@ -170,7 +170,7 @@ void ListsDialog::replaceName() {
     QListWidgetItem* item = selectedItem(activeList);
     if (name.isEmpty() || !item)
         return;
-    Guarded([&] {
+    guarded([&] {
         // Every record that uses the entry shows the new name.
         store.renameName(kindOf(activeList), item->data(storeIndexRole).toInt(), name);
         item->setText(name);
@@ -183,7 +183,7 @@ void ListsDialog::deleteName() {
     QListWidgetItem* item = selectedItem(activeList);
     if (!item)
         return;
-    Guarded([&] {
+    guarded([&] {
         store.removeName(kindOf(activeList), item->data(storeIndexRole).toInt());
         delete item;
         activeList->setCurrentRow(-1);

@@ -53,7 +53,7 @@ MainWindow::MainWindow(const Regional& regional)
     move(designLeft, designTop);
     resize(designWidth, designHeight);
     setMinimumHeight(windowMinHeight);
-    setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11, QFont::SansSerif));
+    setFont(designFont(QStringLiteral("MS Sans Serif"), 11, QFont::SansSerif));
 
     store = std::make_unique<DreamStore>(QDir::currentPath() + QStringLiteral("/DB"), regional);
     // The Date column shows the time of day without seconds.
@@ -63,15 +63,15 @@ MainWindow::MainWindow(const Regional& regional)
     createMenus();
     // The first record's page; a settings file with a colour that is not a number is reported,
     // and the window still opens.
-    Guarded([this] { pane->showCurrentDream(); });
+    guarded([this] { pane->showCurrentDream(); });
     createDialogs();
 }
 
 MainWindow::~MainWindow() {
     // The only place where the journal is written. The settings are written here too, rather
     // than only as the store goes, so that a failure reaches the user.
-    Guarded([this] { store->save(); });
-    Guarded([this] { store->settings().save(); });
+    guarded([this] { store->save(); });
+    guarded([this] { store->settings().save(); });
     // What shows the store goes before it: the widgets and the model read it at every event.
     delete splitter;
     delete model;
@@ -179,7 +179,7 @@ QAction* MainWindow::addCommand(QMenu* menu, const char* name, const QString& ca
     QAction* action = menu->addAction(caption);
     action->setObjectName(QString::fromLatin1(name));
     // The handler may fail: the error is shown at Qt's boundary.
-    connect(action, &QAction::triggered, this, [handler] { Guarded(handler); });
+    connect(action, &QAction::triggered, this, [handler] { guarded(handler); });
     return action;
 }
 
@@ -303,7 +303,7 @@ void MainWindow::newDream() {
 }
 
 void MainWindow::deleteDream() {
-    if (!Confirm(loadString(1)) || model->currentRow() == DreamTableModel::noRow)
+    if (!confirm(loadString(1)) || model->currentRow() == DreamTableModel::noRow)
         return;
     if (!dreamTable->commitPendingEdit())
         return;

@@ -189,7 +189,7 @@ void OptionsDialog::FontGroup::updateSample() {
     font.setUnderline(underline->isChecked());
     sample->setFont(font);
     QPalette palette = sample->palette();
-    palette.setColor(QPalette::WindowText, ColorFromValue(color));
+    palette.setColor(QPalette::WindowText, colorFromValue(color));
     sample->setPalette(palette);
     sample->adjustSize();
 }
@@ -197,13 +197,13 @@ void OptionsDialog::FontGroup::updateSample() {
 void OptionsDialog::FontGroup::setColor(std::int32_t value) {
     color = value;
     QPixmap square(colorSquare, colorSquare);
-    square.fill(ColorFromValue(value));
+    square.fill(colorFromValue(value));
     colorButton->setIcon(QIcon(square));
 }
 
 void OptionsDialog::FontGroup::chooseColor() {
-    if (const std::optional<QColor> chosen = ChooseColor(ColorFromValue(color), dialog))
-        setColor(ValueFromColor(*chosen));
+    if (const std::optional<QColor> chosen = ::chooseColor(colorFromValue(color), dialog))
+        setColor(valueFromColor(*chosen));
     updateSample(); // also when cancelled
 }
 
@@ -220,8 +220,8 @@ OptionsDialog::OptionsDialog(Settings& settings, std::function<void()> showCurre
 
     setObjectName(QStringLiteral("OptionsForm"));
     // "MS Sans Serif" at 8 points.
-    SetUpFixedDialog(this, QStringLiteral("Опции"), 386, 224,
-                     DesignFont(QStringLiteral("MS Sans Serif"), 11));
+    setUpFixedDialog(this, QStringLiteral("Опции"), 386, 224,
+                     designFont(QStringLiteral("MS Sans Serif"), 11));
 
     dream = std::make_unique<FontGroup>(this, QStringLiteral("Dream"), QStringLiteral("1"), 0, 16);
     addBevel(this, QStringLiteral("Bevel1"), 88);
@@ -254,14 +254,14 @@ void OptionsDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous())
         return; // restored from minimised, not opened
-    CenterOnScreen(this);
+    centerOnScreen(this);
     loadSettings();
 }
 
 void OptionsDialog::loadSettings() {
     // A setting that does not convert stops the loading there: the later controls keep what
     // they showed and the samples are not refreshed, but the dialog opens.
-    if (!Guarded([this] {
+    if (!guarded([this] {
             dream->load(settings);
             lucid->load(settings);
         }))
@@ -271,7 +271,7 @@ void OptionsDialog::loadSettings() {
 }
 
 bool OptionsDialog::apply() {
-    return Guarded([this] {
+    return guarded([this] {
         dream->store(settings);
         lucid->store(settings);
         showCurrentDream();

@@ -123,6 +123,8 @@ private slots:
         QTest::newRow("half a minute past midnight") << 38334.0 + 30.0 / 86400 << "13.12.04 00:00";
         QTest::newRow("milliseconds are not a time") << 38334.0 + 0.4 / 86400 << "13.12.04";
         QTest::newRow("before 1899-12-30, six in the morning") << -1.25 << "29.12.99 06:00";
+        QTest::newRow("a day count beyond the calendar shows nothing") << 9.2e18 << "";
+        QTest::newRow("and so in the past") << -1e300 << "";
     }
     void dateTimeText() {
         QFETCH(double, dt);

@@ -73,7 +73,8 @@ void TestSettings::missingFileGetsDefaults() {
     const QString path = dir.filePath("ini.txt");
     {
         Settings settings(dir.path());
-        QCOMPARE(ReadFile(path), QByteArray()); // created empty at once
+        // Not created before it is saved, so that a run killed now leaves no empty file.
+        QVERIFY(!QFile::exists(path));
         QCOMPARE(settings.value("LucidFontColor"), QString("0x00ff0000"));
     }
     QCOMPARE(ReadFile(path), DEFAULT_FILE);
@@ -202,7 +203,7 @@ void TestSettings::encoding() {
     {
         Settings settings(dir.path());
         settings.setValue("DreamFontName", value);
-        QCOMPARE(ReadFile(path), QByteArray()); // memory only until the end
+        QVERIFY(!QFile::exists(path)); // memory only until the end
     }
     const QByteArray lines = DefaultsWith({{"Name Lucida Console", "Name " + bytes}});
     QCOMPARE(ReadFile(path), utf8 ? BOM + lines : lines);

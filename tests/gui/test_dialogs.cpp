@@ -187,7 +187,7 @@ void TestDialogs::init() {
     // A warning means a control was handed something it could not take.
     QTest::failOnWarning(QRegularExpression(".*"));
     AboutDialog::setUrlOpener([this](const QUrl& url) { openedUrls.append(url); });
-    SetColorChooser([this](QColor initial, QWidget*) {
+    setColorChooser([this](QColor initial, QWidget*) {
         chooserStarts.append(initial);
         return chosenColor;
     });
@@ -197,7 +197,7 @@ void TestDialogs::cleanup() {
     options.reset();
     dreams.reset();
     AboutDialog::setUrlOpener(nullptr);
-    SetColorChooser(nullptr);
+    setColorChooser(nullptr);
     TearDown();
     // A test that expects an error box checks and clears the messages itself.
     QCOMPARE(errors, QStringList());

@@ -37,11 +37,11 @@ private:
 private slots:
     void init() {
         SetUp();
-        SetConfirmHandler([](const QString&) { return true; });
+        setConfirmHandler([](const QString&) { return true; });
     }
     void cleanup() {
         TearDown();
-        SetConfirmHandler(nullptr);
+        setConfirmHandler(nullptr);
     }
 
     void filesAfterAFixedSession() {

@@ -154,14 +154,14 @@ private slots:
         SetUp();
         questions.clear();
         answer = true;
-        SetConfirmHandler([this](const QString& text) {
+        setConfirmHandler([this](const QString& text) {
             questions.append(text);
             return answer;
         });
     }
     void cleanup() {
         TearDown();
-        SetConfirmHandler(nullptr);
+        setConfirmHandler(nullptr);
     }
 
     void editCells_data() {

@@ -376,8 +376,8 @@ void TestMainWindow::exitEndsRunWithoutClosing() {
 
 void TestMainWindow::settingsThatCannotBeWrittenAreReported() {
     Open();
-    QVERIFY(QFile::remove(QStringLiteral("DB/ini.txt")));
-    QVERIFY(QDir().mkdir(QStringLiteral("DB/ini.txt"))); // nothing can replace a folder
+    QVERIFY(!QFile::exists(QStringLiteral("DB/ini.txt"))); // first written at the end
+    QVERIFY(QDir().mkdir(QStringLiteral("DB/ini.txt")));   // nothing can replace a folder
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Cannot write the settings file "));
     window.reset();
     QCOMPARE(errors.size(), 1);

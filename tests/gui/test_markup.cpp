@@ -55,7 +55,7 @@ private slots:
     }
     void cleanup() {
         TearDown();
-        SetColorChooser(nullptr);
+        setColorChooser(nullptr);
         QCOMPARE(errors, QStringList());
     }
 
@@ -144,7 +144,7 @@ private slots:
         Click(1, Column::Lock);
         QTest::keyClicks(memo, QStringLiteral("x"));
         ClickTab(0);
-        SetColorChooser([](QColor, QWidget*) { return std::optional<QColor>(Qt::red); });
+        setColorChooser([](QColor, QWidget*) { return std::optional<QColor>(Qt::red); });
         for (const char* command : {"Bold1", "Lucid1", "Color1", "Undo1"})
             Trigger(command);
         ClickTab(1);
@@ -160,7 +160,7 @@ private slots:
         Click(1, Column::Lock);
         QList<QColor> offered;
         std::optional<QColor> answer;
-        SetColorChooser([&](QColor initial, QWidget*) {
+        setColorChooser([&](QColor initial, QWidget*) {
             offered.append(initial);
             return answer;
         });

@@ -51,11 +51,11 @@ protected:
         previousFolder = QDir::currentPath();
         QVERIFY(QDir::setCurrent(folder->path()));
         errors.clear();
-        SetErrorBoxHandler([this](const QString& message) { errors.append(message); });
+        setErrorBoxHandler([this](const QString& message) { errors.append(message); });
     }
 
     void TearDown() {
-        SetErrorBoxHandler(nullptr);
+        setErrorBoxHandler(nullptr);
         QDir::setCurrent(previousFolder);
         folder.reset();
     }

@@ -1,0 +1,552 @@
+#include "change_log.h"
+
+#include "error.h"
+#include "trace.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QList>
+#include <QtEndian>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+const QByteArray magic = QByteArrayLiteral("SOMNARA\x01");
+constexpr int frameSize = 8; // the payload's length and checksum, 32 bits each
+
+enum class Op : quint8 {
+    Begin = 1, // the first entry: which version of data.xml the changes apply to
+    DreamChanged,
+    DreamAdded,
+    DreamDeleted,
+    NameAdded,
+    NameRenamed,
+    NameRemoved,
+};
+
+// CRC-32 (the polynomial of zip and PNG).
+quint32 checksum(QByteArrayView bytes) {
+    static const std::array<quint32, 256> table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes)
+        crc = table[(crc ^ quint8(byte)) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+ChangeLog::JournalVersion versionOf(const QString& fileName) {
+    struct stat info;
+    if (::stat(QFile::encodeName(fileName).constData(), &info) != 0)
+        return {};
+    return {std::int64_t(info.st_size),
+            std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+            std::uint64_t(info.st_ino)};
+}
+
+QString systemReason() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+bool isDreamField(Column column) {
+    return column != Column::Lock && int(column) >= int(Column::Date) &&
+           int(column) <= int(Column::Text);
+}
+
+bool isNameList(int kind) {
+    return kind >= int(NameListKind::Clocks) && kind <= int(NameListKind::Positions);
+}
+
+// One change as read back from the log.
+struct Change {
+    Op op{};
+    int index = 0; // the record, or the entry of a name list
+    NameListKind kind{};
+    Column column{};
+    double dt = 0;
+    int number = 0;
+    QString text;
+    // A new record's fields: clock, type, place, position, duration, clarity.
+    std::array<qint32, 6> numbers{};
+};
+
+// A new record's fields in the order the store creates them, which is their order in the file.
+void writeNewDream(QDataStream& out, const DreamNode& dream) {
+    out << dream.dt() << qint32(dream.clock()) << dream.subject() << qint32(dream.type())
+        << qint32(dream.place()) << qint32(dream.position()) << qint32(dream.duration())
+        << qint32(dream.clarity());
+}
+
+void readNewDream(QDataStream& in, Change& change) {
+    auto& [clock, type, place, position, duration, clarity] = change.numbers;
+    in >> change.dt >> clock >> change.text >> type >> place >> position >> duration >> clarity;
+}
+
+void createNewDream(DreamNode dream, const Change& change) {
+    const auto& [clock, type, place, position, duration, clarity] = change.numbers;
+    dream.setDt(change.dt);
+    dream.setClock(clock);
+    dream.setSubject(change.text);
+    dream.setType(type);
+    dream.setPlace(place);
+    dream.setPosition(position);
+    dream.setDuration(duration);
+    dream.setClarity(clarity);
+}
+
+void writeField(QDataStream& out, Column column, const DreamNode& dream) {
+    switch (column) {
+    case Column::Date:
+        out << dream.dt();
+        return;
+    case Column::Clock:
+        out << qint32(dream.clock());
+        return;
+    case Column::Subject:
+        out << dream.subject();
+        return;
+    case Column::Type:
+        out << qint32(dream.type());
+        return;
+    case Column::Place:
+        out << qint32(dream.place());
+        return;
+    case Column::Position:
+        out << qint32(dream.position());
+        return;
+    case Column::Clarity:
+        out << qint32(dream.clarity());
+        return;
+    case Column::Duration:
+        out << qint32(dream.duration());
+        return;
+    case Column::Text:
+        out << dream.text();
+        return;
+    case Column::Lock:
+        break;
+    }
+    Q_UNREACHABLE();
+}
+
+void readField(QDataStream& in, Change& change) {
+    if (change.column == Column::Date)
+        in >> change.dt;
+    else if (change.column == Column::Subject || change.column == Column::Text)
+        in >> change.text;
+    else
+        in >> change.number;
+}
+
+void setField(DreamNode dream, const Change& change) {
+    switch (change.column) {
+    case Column::Date:
+        return dream.setDt(change.dt);
+    case Column::Clock:
+        return dream.setClock(change.number);
+    case Column::Subject:
+        return dream.setSubject(change.text);
+    case Column::Type:
+        return dream.setType(change.number);
+    case Column::Place:
+        return dream.setPlace(change.number);
+    case Column::Position:
+        return dream.setPosition(change.number);
+    case Column::Clarity:
+        return dream.setClarity(change.number);
+    case Column::Duration:
+        return dream.setDuration(change.number);
+    case Column::Text:
+        return dream.setText(change.text);
+    case Column::Lock:
+        break;
+    }
+    Q_UNREACHABLE();
+}
+
+// Reads one change entry; nullopt when it is not one this program writes.
+std::optional<Change> decode(const QByteArray& payload) {
+    QDataStream in(payload);
+    in.setVersion(QDataStream::Qt_6_4);
+    quint8 op = 0;
+    qint64 time = 0;
+    in >> op >> time;
+    if (op <= quint8(Op::Begin) || op > quint8(Op::NameRemoved))
+        return std::nullopt;
+    Change change;
+    change.op = Op(op);
+    qint32 index = 0;
+    quint8 kind = 0;
+    quint8 column = 0;
+    switch (change.op) {
+    case Op::DreamChanged:
+        in >> index >> column;
+        change.column = Column(column);
+        if (!isDreamField(change.column))
+            return std::nullopt;
+        readField(in, change);
+        break;
+    case Op::DreamAdded:
+        in >> index;
+        readNewDream(in, change);
+        break;
+    case Op::DreamDeleted:
+        in >> index;
+        break;
+    case Op::NameAdded:
+        in >> kind >> change.text;
+        break;
+    case Op::NameRenamed:
+        in >> kind >> index >> change.text;
+        break;
+    case Op::NameRemoved:
+        in >> kind >> index;
+        break;
+    case Op::Begin:
+        return std::nullopt;
+    }
+    if (in.status() != QDataStream::Ok || !in.atEnd())
+        return std::nullopt;
+    if (change.op >= Op::NameAdded && !isNameList(kind))
+        return std::nullopt;
+    change.index = index;
+    change.kind = NameListKind(kind);
+    return change;
+}
+
+QByteArray entry(Op op, const std::function<void(QDataStream&)>& write) {
+    QByteArray payload;
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << quint8(op) << qint64(QDateTime::currentMSecsSinceEpoch());
+    write(out);
+    return payload;
+}
+
+QByteArray framed(const QByteArray& payload) {
+    QByteArray bytes(frameSize, Qt::Uninitialized);
+    qToLittleEndian<quint32>(quint32(payload.size()), bytes.data());
+    qToLittleEndian<quint32>(checksum(payload), bytes.data() + 4);
+    return bytes + payload;
+}
+
+QString nativePath(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+} // namespace
+
+struct ChangeLog::Contents {
+    bool foreign = false; // a file that is not a log of this program
+    std::optional<JournalVersion> journal;
+    QList<QByteArray> changes;
+    QDateTime lastChange;
+    qint64 validEnd = 0;
+};
+
+ChangeLog::ChangeLog(const QString& dataFolder)
+    : folder(dataFolder), path(dataFolder + QStringLiteral("/data.xml.changes")),
+      journal(versionOf(dataFolder + QStringLiteral("/data.xml"))) {}
+
+ChangeLog::~ChangeLog() {
+    try {
+        flush();
+    } catch (const Error& error) {
+        qWarning("%s", qUtf8Printable(error.message()));
+    }
+}
+
+ChangeLog::Contents ChangeLog::read() const {
+    Contents contents;
+    QFile log(path);
+    if (!log.open(QIODevice::ReadOnly))
+        return contents;
+    const QByteArray bytes = log.readAll();
+    if (!bytes.startsWith(magic)) {
+        // A log torn in its first bytes holds nothing; anything else is kept aside.
+        contents.foreign = !magic.startsWith(bytes);
+        return contents;
+    }
+    qint64 at = magic.size();
+    contents.validEnd = at;
+    while (bytes.size() - at >= frameSize) {
+        const quint32 size = qFromLittleEndian<quint32>(bytes.constData() + at);
+        const quint32 sum = qFromLittleEndian<quint32>(bytes.constData() + at + 4);
+        if (size > quint64(bytes.size() - at - frameSize))
+            break; // torn: the rest of the entry never reached the file
+        const QByteArray payload = bytes.mid(at + frameSize, size);
+        if (checksum(payload) != sum)
+            break;
+        QDataStream in(payload);
+        in.setVersion(QDataStream::Qt_6_4);
+        quint8 op = 0;
+        qint64 time = 0;
+        in >> op >> time;
+        if (!contents.journal) {
+            if (Op(op) != Op::Begin)
+                break;
+            qint64 fileSize = 0, modified = 0;
+            quint64 inode = 0;
+            in >> fileSize >> modified >> inode;
+            contents.journal = JournalVersion{fileSize, modified, inode};
+        } else {
+            contents.changes.append(payload);
+            contents.lastChange = QDateTime::fromMSecsSinceEpoch(time);
+        }
+        at += frameSize + size;
+        contents.validEnd = at;
+    }
+    return contents;
+}
+
+std::optional<ChangeLog::Unsaved> ChangeLog::unsaved() const {
+    const Contents contents = read();
+    if (contents.changes.isEmpty())
+        return std::nullopt;
+    return Unsaved{contents.lastChange, int(contents.changes.size()),
+                   *contents.journal != versionOf(folder + QStringLiteral("/data.xml"))};
+}
+
+void ChangeLog::recover(JournalRoot root) {
+    const Contents contents = read();
+    if (contents.changes.isEmpty())
+        return;
+    std::vector<Change> changes;
+    changes.reserve(std::size_t(contents.changes.size()));
+
+    // Every change must fit the journal as the ones before it left it; checked on counts alone
+    // before anything is applied, so that a log that does not fit changes nothing.
+    DreamList dreams = root.dreams();
+    int dreamCount = dreams.count();
+    std::array<int, 4> nameCounts{};
+    for (int kind = 0; kind < 4; ++kind)
+        nameCounts[std::size_t(kind)] = root.nameList(NameListKind(kind)).count();
+    for (const QByteArray& payload : contents.changes) {
+        const auto change = decode(payload);
+        const int number = int(changes.size()) + 1;
+        if (!change)
+            throw Error(QStringLiteral("The unsaved changes in '%1' cannot be read (change %2)")
+                            .arg(nativePath(path))
+                            .arg(number));
+        int& names = nameCounts[std::size_t(change->kind)];
+        bool fits = true;
+        switch (change->op) {
+        case Op::DreamChanged:
+            fits = change->index >= 0 && change->index < dreamCount;
+            break;
+        case Op::DreamAdded:
+            fits = change->index == dreamCount++;
+            break;
+        case Op::DreamDeleted:
+            fits = change->index >= 0 && change->index < dreamCount--;
+            break;
+        case Op::NameAdded:
+            ++names;
+            break;
+        case Op::NameRenamed:
+        case Op::NameRemoved:
+            fits = change->index >= 0 && change->index < names;
+            break;
+        case Op::Begin:
+            fits = false;
+            break;
+        }
+        if (!fits)
+            throw Error(QStringLiteral("The unsaved changes in '%1' do not fit the journal "
+                                       "(change %2)")
+                            .arg(nativePath(path))
+                            .arg(number));
+        changes.push_back(*change);
+    }
+
+    for (const Change& change : changes) {
+        switch (change.op) {
+        case Op::DreamChanged:
+            setField(dreams.at(change.index), change);
+            break;
+        case Op::DreamAdded:
+            createNewDream(dreams.append(), change);
+            break;
+        case Op::DreamDeleted:
+            dreams.remove(change.index);
+            break;
+        case Op::NameAdded:
+            root.nameList(change.kind).append(change.text);
+            break;
+        case Op::NameRenamed:
+            root.nameList(change.kind).replace(change.index, change.text);
+            break;
+        case Op::NameRemoved: {
+            NameList list = root.nameList(change.kind);
+            list.remove(change.index);
+            list.insert(change.index, QString());
+            break;
+        }
+        case Op::Begin:
+            break;
+        }
+    }
+    // The changes of this run follow the recovered ones; a torn end is cut off first.
+    file.close();
+    ownLog = true;
+    written = contents.validEnd;
+    journal = *contents.journal;
+}
+
+QString ChangeLog::setAside() {
+    const Contents contents = read();
+    file.close();
+    const QDateTime time =
+        contents.lastChange.isValid() ? contents.lastChange : QFileInfo(path).lastModified();
+    const QString stem = path + u'-' + time.toString(QStringLiteral("yyyy-MM-dd-hhmmss"));
+    QString aside = stem;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = stem + u'-' + QString::number(n);
+    if (!QFile::rename(path, aside))
+        throw Error(QStringLiteral("Cannot keep the unsaved changes '%1' aside as '%2'")
+                        .arg(nativePath(path), nativePath(aside)));
+    ownLog = false;
+    written = 0;
+    return aside;
+}
+
+bool ChangeLog::open() {
+    file.setFileName(path);
+    if (ownLog) {
+        if (file.open(QIODevice::ReadWrite | QIODevice::Unbuffered) && file.resize(written) &&
+            file.seek(written))
+            return true;
+        writeError = file.errorString();
+        file.close();
+        return false;
+    }
+    // A log that nobody recovered or set aside is never overwritten.
+    const Contents left = read();
+    if (left.foreign || !left.changes.isEmpty()) {
+        try {
+            const QString aside = setAside();
+            qCDebug(lcTrace) << "earlier changes kept aside as" << aside;
+        } catch (const Error& error) {
+            writeError = error.message();
+            return false;
+        }
+    }
+    const QByteArray begin = magic + framed(entry(Op::Begin, [this](QDataStream& out) {
+                                 out << qint64(journal.size) << qint64(journal.modified)
+                                     << quint64(journal.inode);
+                             }));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
+        file.write(begin) != begin.size()) {
+        writeError = file.errorString();
+        file.close();
+        QFile::remove(path);
+        return false;
+    }
+    written = begin.size();
+    ownLog = true;
+    newFile = true;
+    synced = false;
+    return true;
+}
+
+void ChangeLog::append(const QByteArray& payload) {
+    pending += framed(payload);
+    writePending();
+}
+
+void ChangeLog::writePending() {
+    if (pending.isEmpty() || (!file.isOpen() && !open()))
+        return;
+    if (file.write(pending) == pending.size()) {
+        written += pending.size();
+        pending.clear();
+        synced = false;
+        writeError.clear();
+        return;
+    }
+    // A part of an entry would hide every later one: cut it off and try again later.
+    writeError = file.errorString();
+    file.unsetError();
+    if (!file.resize(written) || !file.seek(written))
+        file.close();
+}
+
+void ChangeLog::dreamChanged(int record, Column column, const DreamNode& dream) {
+    append(entry(Op::DreamChanged, [&](QDataStream& out) {
+        out << qint32(record) << quint8(column);
+        writeField(out, column, dream);
+    }));
+}
+
+void ChangeLog::dreamAdded(int record, const DreamNode& dream) {
+    append(entry(Op::DreamAdded, [&](QDataStream& out) {
+        out << qint32(record);
+        writeNewDream(out, dream);
+    }));
+}
+
+void ChangeLog::dreamDeleted(int record) {
+    append(entry(Op::DreamDeleted, [&](QDataStream& out) { out << qint32(record); }));
+}
+
+void ChangeLog::nameAdded(NameListKind kind, const QString& name) {
+    append(entry(Op::NameAdded, [&](QDataStream& out) { out << quint8(kind) << name; }));
+}
+
+void ChangeLog::nameRenamed(NameListKind kind, int i, const QString& name) {
+    append(entry(Op::NameRenamed,
+                 [&](QDataStream& out) { out << quint8(kind) << qint32(i) << name; }));
+}
+
+void ChangeLog::nameRemoved(NameListKind kind, int i) {
+    append(entry(Op::NameRemoved, [&](QDataStream& out) { out << quint8(kind) << qint32(i); }));
+}
+
+void ChangeLog::flush() {
+    writePending();
+    if (!pending.isEmpty())
+        throw Error(QStringLiteral("Cannot record the changes in '%1': %2")
+                        .arg(nativePath(path), writeError));
+    if (synced)
+        return;
+    if (::fdatasync(file.handle()) != 0)
+        throw Error(QStringLiteral("Cannot record the changes in '%1': %2")
+                        .arg(nativePath(path), systemReason()));
+    if (newFile) {
+        // The new file's name must reach the disk too.
+        const int directory = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+        if (directory >= 0) {
+            ::fsync(directory);
+            ::close(directory);
+        }
+        newFile = false;
+    }
+    synced = true;
+}
+
+void ChangeLog::journalSaved() {
+    file.close();
+    if (QFileInfo::exists(path) && !QFile::remove(path))
+        qCDebug(lcTrace) << "cannot remove the change log" << path;
+    journal = versionOf(folder + QStringLiteral("/data.xml"));
+    ownLog = false;
+    newFile = false;
+    written = 0;
+    pending.clear();
+    synced = true;
+    writeError.clear();
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "column.h"
+#include "journal_document.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QFile>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+// The changes made to the journal since it was last saved, appended to "data.xml.changes"
+// beside it as they happen, so that a run that ends without saving (a kill, a crash) loses
+// nothing, and a power cut nothing older than the last flush(): the next run replays them onto
+// data.xml as loaded. Each change costs a few bytes at the end of the file, however large the
+// journal.
+//
+// Records are addressed by their document index (their place in <Dreams>) at the time of the
+// change; the changes are replayed in order, so every index means what it meant then. Each
+// entry carries its length and a checksum: an entry torn by a kill in the middle of its write
+// is recognised and left out with everything after it.
+class ChangeLog {
+public:
+    // What a run that did not end with a save left behind.
+    struct Unsaved {
+        QDateTime lastChange;
+        int changeCount = 0;
+        // data.xml was saved after the log was begun (the run ended between writing the journal
+        // and removing its log): the changes are in it already and must not be applied again.
+        bool journalReplaced = false;
+    };
+
+    // Make it right after the store has loaded the journal: a new log refers to data.xml as it
+    // is on disk at this moment (and after each journalSaved()).
+    explicit ChangeLog(const QString& dataFolder);
+    // Flushes; the log stays until journalSaved() removes it.
+    ~ChangeLog();
+    ChangeLog(const ChangeLog&) = delete;
+    ChangeLog& operator=(const ChangeLog&) = delete;
+
+    QString fileName() const { return path; }
+
+    // The log an earlier run left, if it holds any change.
+    std::optional<Unsaved> unsaved() const;
+    // Applies the earlier run's changes to the journal loaded from data.xml, all of them or, when
+    // one does not fit (Error), none. The log stays and goes on, so that the recovered changes
+    // survive another crash until the next save. The caller arranges the view again.
+    void recover(JournalRoot root);
+    // Keeps the earlier run's log as data.xml.changes-<date and time of its last change> and
+    // returns that name; a new log is begun at the next change. Throws Error when it cannot.
+    QString setAside();
+
+    // Called by the store after each change it made.
+    void dreamChanged(int record, Column column, const DreamNode& dream);
+    void dreamAdded(int record, const DreamNode& dream);
+    void dreamDeleted(int record);
+    void nameAdded(NameListKind kind, const QString& name);
+    void nameRenamed(NameListKind kind, int i, const QString& name);
+    void nameRemoved(NameListKind kind, int i);
+
+    // Each change reaches the file at once, which a killed process cannot undo; flush() makes
+    // them durable on the disk too. Call it every few seconds while hasUnflushedChanges().
+    // Throws Error when the changes cannot be written; they stay pending for the next flush.
+    void flush();
+    bool hasUnflushedChanges() const { return !pending.isEmpty() || !synced; }
+
+    // After data.xml was saved with every change: removes the log.
+    void journalSaved();
+
+    // The identity of a version of data.xml: a save replaces the file, which changes at least
+    // one of these.
+    struct JournalVersion {
+        std::int64_t size = -1;
+        std::int64_t modified = 0; // nanoseconds since the epoch
+        std::uint64_t inode = 0;
+        friend bool operator==(const JournalVersion&, const JournalVersion&) = default;
+    };
+
+private:
+    struct Contents;
+    Contents read() const;
+    void append(const QByteArray& payload);
+    void writePending();
+    bool open();
+
+    QString folder;
+    QString path;
+    QFile file;
+    JournalVersion journal; // the version of data.xml that the changes apply to
+    bool ownLog = false;    // the log on disk is this run's: begun or recovered by it
+    bool newFile = false;   // begun since the last flush: its name is not yet synced
+    qint64 written = 0;     // bytes of whole entries in the file
+    QByteArray pending;     // entries not yet in the file
+    bool synced = true;     // everything in the file is on the disk
+    QString writeError;     // why the last write failed
+};

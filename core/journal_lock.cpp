@@ -1,0 +1,39 @@
+#include "journal_lock.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+JournalLock::JournalLock(const QString& dataFolder)
+    : folder(dataFolder), lock(dataFolder + QStringLiteral("/data.xml.lock")) {
+    // A window may stay open for weeks: only a dead owner makes the lock stale, never its age.
+    lock.setStaleLockTime(0);
+}
+
+JournalLock::Result JournalLock::tryLock() {
+    if (lock.isLocked())
+        return Result::Taken;
+    if (!QFileInfo(folder).isDir())
+        QDir().mkdir(folder);
+    if (lock.tryLock(0))
+        return Result::Taken;
+    return lock.error() == QLockFile::LockFailedError ? Result::HeldElsewhere : Result::Failed;
+}
+
+QString JournalLock::errorMessage() const {
+    switch (lock.error()) {
+    case QLockFile::NoError:
+        return QString();
+    case QLockFile::LockFailedError:
+        return heldElsewhereMessage();
+    case QLockFile::PermissionError:
+        return QStringLiteral("Cannot lock the journal in '%1': permission denied")
+            .arg(QDir::toNativeSeparators(folder));
+    case QLockFile::UnknownError:
+        break;
+    }
+    return QStringLiteral("Cannot lock the journal in '%1'").arg(QDir::toNativeSeparators(folder));
+}
+
+QString JournalLock::heldElsewhereMessage() {
+    return QStringLiteral("This journal is already open in another Somnara window");
+}

@@ -9,7 +9,7 @@
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Somnara"));
-    SetAssertionHandler([](const QString& message) { ShowError(message); });
+    setAssertionHandler([](const QString& message) { ShowError(message); });
 
     std::unique_ptr<TForm1> form;
     try {
@@ -17,7 +17,7 @@ int main(int argc, char* argv[]) {
     } catch (const Error& error) {
         // No store exists (e.g. data.xml is damaged), so nothing is saved and the file stays
         // as it is for the user to mend.
-        ShowError(error.Message());
+        ShowError(error.message());
         return 1;
     }
     form->show();

@@ -14,7 +14,7 @@
 
 #include "core/convert.h"
 #include "core/cp1251.h"
-#include "core/dream.h"
+#include "core/dream_store.h"
 #include "core/error.h"
 #include "core/exchange_sort.h"
 #include "core/strings.h"
@@ -111,13 +111,13 @@ QByteArray FileText(QString text) {
     text.replace(u'&', QStringLiteral("&amp;"));
     text.replace(u'<', QStringLiteral("&lt;"));
     text.replace(u'>', QStringLiteral("&gt;"));
-    return ToCp1251(text);
+    return toCp1251(text);
 }
 
 void AppendList(QByteArray& out, const char* list, const char* item, int firstId, int lastId) {
     out += QByteArray("\t<") + list + ">\n";
     for (int id = firstId; id <= lastId; ++id)
-        out += QByteArray("\t\t<") + item + '>' + FileText(LoadStr(id)) + "</" + item + ">\n";
+        out += QByteArray("\t\t<") + item + '>' + FileText(loadString(id)) + "</" + item + ">\n";
     out += QByteArray("\t</") + list + ">\n";
 }
 
@@ -147,7 +147,7 @@ QByteArray GenerateJournal(int count) {
         subjectTexts.push_back(FileText(QString::fromUtf8(subject)));
     for (const char* text : texts)
         dreamTexts.push_back(FileText(QString::fromUtf8(text)));
-    const QChar decimalSeparator = Regional::System().decimalSeparator;
+    const QChar decimalSeparator = Regional::system().decimalSeparator;
 
     std::mt19937_64 random(SEED + std::uint64_t(count));
     const auto pick = [&random](std::size_t n) { return std::size_t(random() % n); };
@@ -185,7 +185,7 @@ QByteArray GenerateJournal(int count) {
 
         // The children in the order in which the store creates them.
         out += "\t\t<Dream>\n";
-        field("dt", FloatToStr(recordDay + minute / 1440.0, decimalSeparator).toLatin1());
+        field("dt", formatFloat(recordDay + minute / 1440.0, decimalSeparator).toLatin1());
         field("clock", QByteArray::number(int(pick(6))));
         field("subject", subjectTexts[pick(subjectTexts.size())]);
         field("type", QByteArray::number(type));
@@ -228,14 +228,14 @@ void BareLoad(pugi::xml_document& document, const QByteArray& bytes) {
 }
 
 // Keys in document order, read from the store outside any timing.
-std::vector<double> DocumentKeys(DreamEngine& engine, int sortKey) {
-    const TXMLDreamsType dreams = engine.GetContents().GetDreams();
-    std::vector<double> keys(std::size_t(dreams.GetCount()));
-    for (int i = 0; i < dreams.GetCount(); ++i) {
-        const TXMLDreamType dream = dreams.GetItem(i);
-        keys[std::size_t(i)] = sortKey == 0   ? dream.GetDt()
-                               : sortKey == 1 ? dream.GetClarity()
-                                              : dream.GetDuration();
+std::vector<double> DocumentKeys(DreamStore& engine, int sortKey) {
+    const DreamList dreams = engine.root().dreams();
+    std::vector<double> keys(std::size_t(dreams.count()));
+    for (int i = 0; i < dreams.count(); ++i) {
+        const DreamNode dream = dreams.at(i);
+        keys[std::size_t(i)] = sortKey == 0   ? dream.dt()
+                               : sortKey == 1 ? dream.clarity()
+                                              : dream.duration();
     }
     return keys;
 }
@@ -283,7 +283,7 @@ int FreshLoad(const QString& what, const QString& folder) {
     };
     if (what == u"engine") {
         const Timer timer;
-        const DreamEngine engine(true);
+        const DreamStore engine(QDir::currentPath());
         report(timer.Elapsed());
     } else {
         pugi::xml_document document;
@@ -321,7 +321,7 @@ struct SortRow {
     int sortKey;
     double arrange;
     double baseline;  // the exchange sort (small views) or std::stable_sort (large ones)
-    double orderOnly; // ExchangeSortOrder alone on keys already in a vector
+    double orderOnly; // exchangeSortOrder alone on keys already in a vector
     std::optional<bool> sameOrder;
 };
 
@@ -336,22 +336,22 @@ struct SizeResult {
     double firstRowCell, lastRowCell;
 };
 
-std::vector<SortRow> MeasureArrange(DreamEngine& engine, int records) {
+std::vector<SortRow> MeasureArrange(DreamStore& engine, int records) {
     std::vector<SortRow> rows;
-    DreamArrange& arrange = engine.GetArrange();
+    DreamArrangement& arrange = engine.arrangement();
     for (int sortKey = 0; sortKey < 3; ++sortKey) {
         SortRow row{records, sortKey, 0, 0, 0, std::nullopt};
-        arrange.SetSortKey(std::uint8_t(sortKey));
-        arrange.SetAscending(true);
+        arrange.setSortKey(DreamArrangement::SortKey(sortKey));
+        arrange.setAscending(true);
         row.arrange = Best([&] {
             const Timer timer;
-            arrange.Arrange();
+            arrange.arrange();
             return timer.Elapsed();
         });
         const std::vector<double> keys = DocumentKeys(engine, sortKey);
         row.orderOnly = Best([&] {
             const Timer timer;
-            const std::vector<int> order = ExchangeSortOrder(keys, true);
+            const std::vector<int> order = exchangeSortOrder(keys, true);
             return timer.Elapsed();
         });
         if (records <= EXCHANGE_SORT_LIMIT) {
@@ -365,9 +365,9 @@ std::vector<SortRow> MeasureArrange(DreamEngine& engine, int records) {
                 PlainExchangeSort(work, sorted);
                 return timer.Elapsed();
             });
-            bool same = arrange.GetCount() == int(sorted.size());
-            for (int k = 0; same && k < arrange.GetCount(); ++k)
-                same = arrange.GetRecord(k) == sorted[std::size_t(k)];
+            bool same = arrange.count() == int(sorted.size());
+            for (int k = 0; same && k < arrange.count(); ++k)
+                same = arrange.record(k) == sorted[std::size_t(k)];
             row.sameOrder = same;
         } else {
             row.baseline = Best([&] {
@@ -382,22 +382,22 @@ std::vector<SortRow> MeasureArrange(DreamEngine& engine, int records) {
         }
         rows.push_back(row);
     }
-    arrange.SetSortKey(0);
-    arrange.Arrange();
+    arrange.setSortKey(DreamArrangement::SortKey::Date);
+    arrange.arrange();
     return rows;
 }
 
-void MeasureCells(DreamEngine& engine, SizeResult& result) {
+void MeasureCells(DreamStore& engine, SizeResult& result) {
     // The main window's time format, so that the date cells read as the table shows them.
-    engine.GetRegional().longTimeFormat = QStringLiteral("hh:mm");
-    const int rows = engine.GetCount();
+    engine.regional().longTimeFormat = QStringLiteral("hh:mm");
+    const int rows = engine.count();
     qsizetype sink = 0;
     result.cells = 9LL * rows;
     result.allCells = Best([&] {
         const Timer timer;
         for (int row = 1; row <= rows; ++row)
-            for (int column = 0; column < NUM_COLUMNS; ++column)
-                sink += engine.GetCellText(row, column).size();
+            for (int column = 0; column < tableColumnCount; ++column)
+                sink += engine.cellText(row, Column(column)).size();
         return timer.Elapsed();
     });
     const auto perCell = [&](int row) {
@@ -405,11 +405,11 @@ void MeasureCells(DreamEngine& engine, SizeResult& result) {
         return Best([&] {
                    const Timer timer;
                    for (int r = 0; r < REPEATS; ++r)
-                       for (int column = 0; column < NUM_COLUMNS; ++column)
-                           sink += engine.GetCellText(row, column).size();
+                       for (int column = 0; column < tableColumnCount; ++column)
+                           sink += engine.cellText(row, Column(column)).size();
                    return timer.Elapsed();
                }) /
-               (REPEATS * NUM_COLUMNS);
+               (REPEATS * tableColumnCount);
     };
     result.firstRowCell = perCell(1);
     result.lastRowCell = perCell(rows);
@@ -437,7 +437,7 @@ SizeResult MeasureSize(int records, std::vector<SortRow>& sortRows) {
     // Loading: both sides read the file themselves.
     result.construct = Best([] {
         const Timer timer;
-        const auto engine = std::make_unique<DreamEngine>(true);
+        const auto engine = std::make_unique<DreamStore>(QDir::currentPath());
         return timer.Elapsed();
     });
     result.bareParse = Best([&] {
@@ -449,10 +449,10 @@ SizeResult MeasureSize(int records, std::vector<SortRow>& sortRows) {
     result.engineFresh = RunFreshLoad("engine", folder.path());
     result.bareFresh = RunFreshLoad("pugixml", folder.path());
 
-    DreamEngine engine(true);
-    if (engine.GetCount() != records)
+    DreamStore engine(QDir::currentPath());
+    if (engine.count() != records)
         throw Error(
-            QStringLiteral("The store shows %1 of %2 records").arg(engine.GetCount()).arg(records));
+            QStringLiteral("The store shows %1 of %2 records").arg(engine.count()).arg(records));
     for (const SortRow& row : MeasureArrange(engine, records))
         sortRows.push_back(row);
     MeasureCells(engine, result);
@@ -460,7 +460,7 @@ SizeResult MeasureSize(int records, std::vector<SortRow>& sortRows) {
     // Saving last, since it rewrites the journal.
     result.save = Best([&] {
         const Timer timer;
-        engine.Save();
+        engine.save();
         return timer.Elapsed();
     });
     pugi::xml_document document;
@@ -575,7 +575,7 @@ void PrintReport(const std::vector<SizeResult>& results, const std::vector<SortR
                     Ratio(r.save / r.bareSave).c_str(), Goal(r.save <= 2 * r.bareSave),
                     Time(r.bareSaveSynced).c_str(), Ratio(r.save / r.bareSaveSynced).c_str());
 
-    std::printf("\n5. GetCellText over every row and columns 0..8\n");
+    std::printf("\n5. cellText over every row and columns 0..8\n");
     std::printf("%10s  %10s  %12s  %12s  %12s  %12s\n", "records", "all cells", "cells/s",
                 "row 1 /cell", "last /cell", "last / row 1");
     for (const SizeResult& r : results)

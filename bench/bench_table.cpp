@@ -26,7 +26,7 @@ void WriteJournal(const QString& folder, int records) {
         xml += "<Dream><dt>" + QByteArray::number(30000 + i / 3) + "." +
                QByteArray::number(i % 3 * 25) + "</dt><clock>" + QByteArray::number(i % 2) +
                "</clock><subject>" +
-               ToCp1251(QStringLiteral("Сон номер %1, долгий и ясный").arg(i)) +
+               toCp1251(QStringLiteral("Сон номер %1, долгий и ясный").arg(i)) +
                "</subject><type>" + QByteArray::number(i % 7 == 0 ? 1 : 0) +
                "</type><place>0</place><position>0</position>"
                "<clarity>" +

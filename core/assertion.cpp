@@ -4,17 +4,17 @@
 #include <cstdlib>
 
 namespace {
-void PrintToStderr(const QString& message) {
+void printToStderr(const QString& message) {
     std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
-AssertionHandler handler = PrintToStderr;
+AssertionHandler handler = printToStderr;
 } // namespace
 
-void SetAssertionHandler(AssertionHandler newHandler) {
-    handler = newHandler ? newHandler : PrintToStderr;
+void setAssertionHandler(AssertionHandler newHandler) {
+    handler = newHandler ? newHandler : printToStderr;
 }
 
-void AssertionFailed(const char* expression, const char* source, int line) {
+void assertionFailed(const char* expression, const char* source, int line) {
     handler(QStringLiteral("Assertion failed: %1, file %2, line %3")
                 .arg(QString::fromLatin1(expression), QString::fromLatin1(source))
                 .arg(line));

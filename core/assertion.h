@@ -6,8 +6,8 @@
 // through the installed handler (the GUI shows it in a message box) and ends the program.
 using AssertionHandler = void (*)(const QString& message);
 
-void SetAssertionHandler(AssertionHandler handler);
-[[noreturn]] void AssertionFailed(const char* expression, const char* source, int line);
+void setAssertionHandler(AssertionHandler handler);
+[[noreturn]] void assertionFailed(const char* expression, const char* source, int line);
 
 #define SOMNARA_ASSERT(expression, source)                                                         \
-    ((expression) ? void(0) : AssertionFailed(#expression, source, __LINE__))
+    ((expression) ? void(0) : assertionFailed(#expression, source, __LINE__))

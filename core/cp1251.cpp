@@ -24,7 +24,7 @@ struct CodePage {
     }
 
     // The byte of a code point, or -1 when the code page has none.
-    int Byte(char32_t codePoint) const {
+    int byteOf(char32_t codePoint) const {
         if (codePoint < 0x80)
             return int(codePoint);
         if (codePoint > 0xFFFF)
@@ -34,13 +34,13 @@ struct CodePage {
     }
 };
 
-const CodePage& Table() {
+const CodePage& codePage() {
     static const CodePage table;
     return table;
 }
 
-void AppendCharacter(QByteArray& out, char32_t codePoint) {
-    const int byte = Table().Byte(codePoint);
+void appendCharacter(QByteArray& out, char32_t codePoint) {
+    const int byte = codePage().byteOf(codePoint);
     if (byte >= 0)
         out.append(char(byte));
     else
@@ -49,15 +49,15 @@ void AppendCharacter(QByteArray& out, char32_t codePoint) {
 
 } // namespace
 
-QString FromCp1251(QByteArrayView bytes) {
+QString fromCp1251(QByteArrayView bytes) {
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
     for (const char c : bytes)
-        *out++ = QChar(Table().toUnicode[static_cast<unsigned char>(c)]);
+        *out++ = QChar(codePage().toUnicode[static_cast<unsigned char>(c)]);
     return text;
 }
 
-QByteArray ToCp1251(QStringView text) {
+QByteArray toCp1251(QStringView text) {
     QByteArray out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -66,24 +66,24 @@ QByteArray ToCp1251(QStringView text) {
             codePoint = QChar::surrogateToUcs4(text[i], text[i + 1]);
             ++i;
         }
-        AppendCharacter(out, codePoint);
+        appendCharacter(out, codePoint);
     }
     return out;
 }
 
-bool IsCp1251(QStringView text) {
+bool fitsCp1251(QStringView text) {
     for (const QChar c : text)
-        if (Table().Byte(c.unicode()) < 0 || c.isSurrogate())
+        if (codePage().byteOf(c.unicode()) < 0 || c.isSurrogate())
             return false;
     return true;
 }
 
-QByteArray Cp1251ToUtf8(QByteArrayView bytes) {
+QByteArray cp1251ToUtf8(QByteArrayView bytes) {
     // Sized once: each byte above 0x7F takes two or three bytes in UTF-8.
     qsizetype size = bytes.size();
     for (const char c : bytes)
         if (static_cast<unsigned char>(c) >= 0x80)
-            size += Table().toUnicode[static_cast<unsigned char>(c)] < 0x800 ? 1 : 2;
+            size += codePage().toUnicode[static_cast<unsigned char>(c)] < 0x800 ? 1 : 2;
     QByteArray out(size, Qt::Uninitialized);
     char* o = out.data();
     const char* p = bytes.data();
@@ -96,7 +96,7 @@ QByteArray Cp1251ToUtf8(QByteArrayView bytes) {
         o += p - run;
         if (p == end)
             break;
-        const char16_t unit = Table().toUnicode[static_cast<unsigned char>(*p++)];
+        const char16_t unit = codePage().toUnicode[static_cast<unsigned char>(*p++)];
         if (unit < 0x800) {
             *o++ = char(0xC0 | (unit >> 6));
             *o++ = char(0x80 | (unit & 0x3F));
@@ -109,7 +109,7 @@ QByteArray Cp1251ToUtf8(QByteArrayView bytes) {
     return out;
 }
 
-QByteArray Utf8ToCp1251(QByteArrayView utf8) {
+QByteArray utf8ToCp1251(QByteArrayView utf8) {
     QByteArray out;
     out.reserve(utf8.size());
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
@@ -126,14 +126,14 @@ QByteArray Utf8ToCp1251(QByteArrayView utf8) {
         int length = *p >= 0xF0 ? 4 : *p >= 0xE0 ? 3 : *p >= 0xC0 ? 2 : 1;
         char32_t codePoint = length == 4 ? (*p & 0x07) : length == 3 ? (*p & 0x0F) : (*p & 0x1F);
         if (length == 1 || end - p < length) {
-            AppendCharacter(out, 0xFFFD);
+            appendCharacter(out, 0xFFFD);
             ++p;
             continue;
         }
         for (int k = 1; k < length; ++k)
             codePoint = (codePoint << 6) | (p[k] & 0x3F);
         p += length;
-        AppendCharacter(out, codePoint);
+        appendCharacter(out, codePoint);
     }
     return out;
 }

@@ -8,10 +8,10 @@
 // Windows-1251, the code page of the program's files. A character that it cannot hold is
 // written as a numeric character reference ("&#8364;"), which XML and HTML readers turn back
 // into the character, so nothing the user typed is lost.
-QString FromCp1251(QByteArrayView bytes);
-QByteArray ToCp1251(QStringView text);
-bool IsCp1251(QStringView text);
+QString fromCp1251(QByteArrayView bytes);
+QByteArray toCp1251(QStringView text);
+bool fitsCp1251(QStringView text);
 
 // The same conversions between Windows-1251 and UTF-8 bytes, for whole XML documents.
-QByteArray Cp1251ToUtf8(QByteArrayView bytes);
-QByteArray Utf8ToCp1251(QByteArrayView utf8);
+QByteArray cp1251ToUtf8(QByteArrayView bytes);
+QByteArray utf8ToCp1251(QByteArrayView utf8);

@@ -6,17 +6,17 @@
 #include <cmath>
 
 namespace {
-constexpr qint64 MS_PER_DAY = 86400000;
-const QDate DAY_ZERO(1899, 12, 30);
+constexpr qint64 msPerDay = 86400000;
+const QDate dayZero(1899, 12, 30);
 
-Error NotADateTime(QStringView text) {
+Error notADateTime(QStringView text) {
     return Error(QStringLiteral("'%1' is not a valid date and time").arg(text));
 }
 
 enum class Field { Day, Month, Year };
 
 // The order of day, month and year in a date format, and whether the month is a name.
-QList<Field> FieldOrder(const QString& format, bool& monthByName) {
+QList<Field> fieldOrder(const QString& format, bool& monthByName) {
     QList<Field> order;
     monthByName = false;
     for (qsizetype i = 0; i < format.size();) {
@@ -43,7 +43,7 @@ QList<Field> FieldOrder(const QString& format, bool& monthByName) {
     return order;
 }
 
-int MonthByName(QStringView word, const QLocale& locale) {
+int monthNumber(QStringView word, const QLocale& locale) {
     for (int m = 1; m <= 12; ++m) {
         for (auto format : {QLocale::LongFormat, QLocale::ShortFormat}) {
             if (word.compare(locale.monthName(m, format), Qt::CaseInsensitive) == 0 ||
@@ -54,7 +54,7 @@ int MonthByName(QStringView word, const QLocale& locale) {
     return 0;
 }
 
-bool IsDayName(QStringView word, const QLocale& locale) {
+bool isDayName(QStringView word, const QLocale& locale) {
     for (int d = 1; d <= 7; ++d) {
         for (auto format : {QLocale::LongFormat, QLocale::ShortFormat}) {
             if (word.compare(locale.dayName(d, format), Qt::CaseInsensitive) == 0)
@@ -64,7 +64,7 @@ bool IsDayName(QStringView word, const QLocale& locale) {
     return false;
 }
 
-int WindowedYear(int twoDigits) {
+int windowedYear(int twoDigits) {
     const int base = QDate::currentDate().year() - 50;
     int year = base / 100 * 100 + twoDigits;
     if (year < base)
@@ -84,38 +84,38 @@ struct DateNumber {
 };
 } // namespace
 
-double EncodeDateTime(QDate date, QTime time) {
-    const double days = double(DAY_ZERO.daysTo(date));
-    const double fraction = double(time.msecsSinceStartOfDay()) / double(MS_PER_DAY);
+double encodeDateTime(QDate date, QTime time) {
+    const double days = double(dayZero.daysTo(date));
+    const double fraction = double(time.msecsSinceStartOfDay()) / double(msPerDay);
     return days < 0 ? days - fraction : days + fraction;
 }
 
-void DecodeDateTime(double dt, QDate& date, QTime& time) {
+void decodeDateTime(double dt, QDate& date, QTime& time) {
     double days = std::trunc(dt);
-    qint64 ms = std::llround(std::fabs(dt - days) * double(MS_PER_DAY));
-    if (ms >= MS_PER_DAY) {
+    qint64 ms = std::llround(std::fabs(dt - days) * double(msPerDay));
+    if (ms >= msPerDay) {
         ms = 0;
         days += dt < 0 ? -1 : 1;
     }
-    date = DAY_ZERO.addDays(qint64(days));
+    date = dayZero.addDays(qint64(days));
     time = QTime::fromMSecsSinceStartOfDay(int(ms));
 }
 
-double Today() {
-    return EncodeDateTime(QDate::currentDate(), QTime(0, 0));
+double today() {
+    return encodeDateTime(QDate::currentDate(), QTime(0, 0));
 }
 
-QString DateTimeToStr(double dt, const Regional& regional) {
+QString formatDateTime(double dt, const Regional& regional) {
     QDate date;
     QTime time;
-    DecodeDateTime(dt, date, time);
+    decodeDateTime(dt, date, time);
     QString text = regional.locale.toString(date, regional.shortDateFormat);
     if (time.hour() != 0 || time.minute() != 0 || time.second() != 0)
         text += u' ' + regional.locale.toString(time, regional.longTimeFormat);
     return text;
 }
 
-double StrToDateTime(QStringView text, const Regional& regional) {
+double parseDateTime(QStringView text, const Regional& regional) {
     QList<Token> tokens;
     for (qsizetype i = 0; i < text.size();) {
         const bool digit = text[i].isDigit();
@@ -131,7 +131,7 @@ double StrToDateTime(QStringView text, const Regional& regional) {
     }
 
     bool monthByName = false;
-    const QList<Field> order = FieldOrder(regional.shortDateFormat, monthByName);
+    const QList<Field> order = fieldOrder(regional.shortDateFormat, monthByName);
     QList<DateNumber> numbers;
     int month = 0;
     int time[3] = {0, 0, 0};
@@ -139,7 +139,7 @@ double StrToDateTime(QStringView text, const Regional& regional) {
     int halfDay = 0; // 1 AM, 2 PM
     for (const Token& token : tokens) {
         if (!token.number) {
-            if (int m = MonthByName(token.text, regional.locale); m && !month && timeFields == 0)
+            if (int m = monthNumber(token.text, regional.locale); m && !month && timeFields == 0)
                 month = m;
             else if (token.text.compare(regional.locale.amText(), Qt::CaseInsensitive) == 0 ||
                      token.text.compare(u"AM", Qt::CaseInsensitive) == 0)
@@ -147,17 +147,17 @@ double StrToDateTime(QStringView text, const Regional& regional) {
             else if (token.text.compare(regional.locale.pmText(), Qt::CaseInsensitive) == 0 ||
                      token.text.compare(u"PM", Qt::CaseInsensitive) == 0)
                 halfDay = 2;
-            else if (!IsDayName(token.text, regional.locale))
-                throw NotADateTime(text);
+            else if (!isDayName(token.text, regional.locale))
+                throw notADateTime(text);
             continue;
         }
         if (token.text.size() > 4)
-            throw NotADateTime(text);
+            throw notADateTime(text);
         const int value = token.text.toInt();
         // The time begins with the first number that a time separator follows.
         if (timeFields > 0 || token.next == u':') {
             if (timeFields == 3)
-                throw NotADateTime(text);
+                throw notADateTime(text);
             time[timeFields++] = value;
         } else {
             numbers.append({value, token.text.size() <= 2});
@@ -166,7 +166,7 @@ double StrToDateTime(QStringView text, const Regional& regional) {
 
     const qsizetype needed = month ? 2 : 3;
     if (numbers.size() != needed && numbers.size() != needed - 1)
-        throw NotADateTime(text);
+        throw notADateTime(text);
     int day = 0, year = 0;
     const bool yearGiven = numbers.size() == needed;
     qsizetype next = 0;
@@ -181,7 +181,7 @@ double StrToDateTime(QStringView text, const Regional& regional) {
         else if (field == Field::Month)
             month = number.value;
         else
-            year = number.twoDigits ? WindowedYear(number.value) : number.value;
+            year = number.twoDigits ? windowedYear(number.value) : number.value;
     }
     if (!yearGiven)
         year = QDate::currentDate().year();
@@ -189,12 +189,12 @@ double StrToDateTime(QStringView text, const Regional& regional) {
     int hour = time[0];
     if (halfDay) {
         if (hour < 1 || hour > 12)
-            throw NotADateTime(text);
+            throw notADateTime(text);
         hour = hour % 12 + (halfDay == 2 ? 12 : 0);
     }
     const QDate date(year, month, day);
     const QTime clock(hour, time[1], time[2]);
     if (!date.isValid() || !clock.isValid())
-        throw NotADateTime(text);
-    return EncodeDateTime(date, clock);
+        throw notADateTime(text);
+    return encodeDateTime(date, clock);
 }

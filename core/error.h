@@ -8,11 +8,11 @@
 // The message is shown to the user as it stands.
 class Error : public std::exception {
 public:
-    explicit Error(const QString& message) : message(message), utf8(message.toUtf8()) {}
-    const QString& Message() const { return message; }
+    explicit Error(const QString& message) : text(message), utf8(message.toUtf8()) {}
+    const QString& message() const { return text; }
     const char* what() const noexcept override { return utf8.constData(); }
 
 private:
-    QString message;
+    QString text;
     QByteArray utf8;
 };

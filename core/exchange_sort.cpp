@@ -27,27 +27,27 @@ struct Entry {
 // The set bits of each byte of a word, in that byte. Written out because the baseline x86-64
 // target has no population count instruction, and the library's fallback is a function call
 // on the hot paths.
-std::uint64_t ByteCounts(std::uint64_t bits) {
+std::uint64_t byteCounts(std::uint64_t bits) {
     bits -= (bits >> 1) & 0x5555555555555555u;
     bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
     return (bits + (bits >> 4)) & 0x0f0f0f0f0f0f0f0fu;
 }
 
-constexpr std::uint64_t BYTE_ONES = 0x0101010101010101u;
-constexpr std::uint64_t BYTE_HIGHS = 0x8080808080808080u;
+constexpr std::uint64_t byteOnes = 0x0101010101010101u;
+constexpr std::uint64_t byteHighs = 0x8080808080808080u;
 
-int PopCount(std::uint64_t bits) {
-    return int((ByteCounts(bits) * BYTE_ONES) >> 56);
+int popCount(std::uint64_t bits) {
+    return int((byteCounts(bits) * byteOnes) >> 56);
 }
 
 // The index of the set bit of `bits` that has `rank` set bits below it.
-int SelectBit(std::uint64_t bits, int rank) {
+int selectBit(std::uint64_t bits, int rank) {
     // Byte b of `upTo` holds the set bits of bytes 0 .. b; the bytes whose count does not
     // exceed the rank lie below the wanted bit.
-    const std::uint64_t upTo = ByteCounts(bits) * BYTE_ONES;
+    const std::uint64_t upTo = byteCounts(bits) * byteOnes;
     const std::uint64_t notAbove =
-        ((std::uint64_t(rank) * BYTE_ONES | BYTE_HIGHS) - upTo) & BYTE_HIGHS;
-    const int byte = int(((notAbove >> 7) * BYTE_ONES) >> 56);
+        ((std::uint64_t(rank) * byteOnes | byteHighs) - upTo) & byteHighs;
+    const int byte = int(((notAbove >> 7) * byteOnes) >> 56);
     if (byte > 0)
         rank -= int((upTo >> (8 * byte - 8)) & 0xff);
     std::uint64_t rest = (bits >> (8 * byte)) & 0xff;
@@ -65,7 +65,7 @@ public:
     explicit IndexSet(int capacity)
         : words(std::size_t(capacity + 63) / 64), tree(2 * words.size() + 1) {}
 
-    void Reset(int size, bool full) {
+    void reset(int size, bool full) {
         wordCount = (size + 63) / 64;
         topStep = int(std::bit_floor(unsigned(wordCount)));
         std::fill_n(words.begin(), wordCount, full ? ~Word(0) : Word(0));
@@ -74,7 +74,7 @@ public:
         // Linear build: each node passes its sum on to its parent.
         std::fill_n(tree.begin(), wordCount + 1, 0);
         for (int i = 1; i <= wordCount; ++i) {
-            tree[i] += full ? PopCount(words[i - 1]) : 0;
+            tree[i] += full ? popCount(words[i - 1]) : 0;
             const int parent = i + (i & -i);
             if (parent <= wordCount)
                 tree[parent] += tree[i];
@@ -83,31 +83,31 @@ public:
         std::fill(tree.begin() + wordCount + 1, tree.begin() + 2 * topStep, INT_MAX);
     }
 
-    void Insert(int index) {
+    void insert(int index) {
         words[index / 64] |= Word(1) << (index % 64);
         for (int i = index / 64 + 1; i <= wordCount; i += i & -i)
             ++tree[i];
     }
 
-    void Erase(int index) {
+    void erase(int index) {
         words[index / 64] &= ~(Word(1) << (index % 64));
         for (int i = index / 64 + 1; i <= wordCount; i += i & -i)
             --tree[i];
     }
 
     // Members below `index`.
-    int CountBelow(int index) const {
+    int countBelow(int index) const {
         int count = 0;
         for (int i = index / 64; i > 0; i &= i - 1)
             count += tree[i];
         if (index % 64 != 0)
-            count += PopCount(words[index / 64] & ((Word(1) << (index % 64)) - 1));
+            count += popCount(words[index / 64] & ((Word(1) << (index % 64)) - 1));
         return count;
     }
 
     // The member with `rank` members below it; rank must be below the number of members.
     // Written without branches on the data, which would be mispredicted half the time.
-    int Select(int rank) const {
+    int select(int rank) const {
         int word = 0;
         for (int step = topStep; step > 0; step >>= 1) {
             const int below = tree[word + step];
@@ -115,7 +115,7 @@ public:
             word = past ? word + step : word;
             rank = past ? rank - below : rank;
         }
-        return 64 * word + SelectBit(words[word], rank);
+        return 64 * word + selectBit(words[word], rank);
     }
 
 private:
@@ -129,11 +129,11 @@ private:
 // A group's list is played on a ring, one move per turn, while that costs at most this many
 // moves per member, which keeps the ring's work linear; otherwise the members are placed by
 // free slots, a few tree steps each. Measured, the two cost about the same at this bound.
-constexpr long long MAX_TURNS_PER_MEMBER = 4;
+constexpr long long maxTurnsPerMember = 4;
 
 // Plays the group's list as a queue on `ring`, the group's own room in the result: turning left
 // by one moves the first member to the back, a joining member enters at the back.
-void PlaceByTurning(std::span<const Entry> group, std::span<const int> turns, std::span<int> ring) {
+void placeByTurning(std::span<const Entry> group, std::span<const int> turns, std::span<int> ring) {
     const int m = int(group.size());
     int head = 0;
     int tail = 0;
@@ -162,7 +162,7 @@ void PlaceByTurning(std::span<const Entry> group, std::span<const int> turns, st
 // the start and a member joins by an insertion just before the start. Placed backwards, the
 // last member keeps its insertion index among all slots; each earlier one, among the slots the
 // later ones left free. `turns` is overwritten with the insertion indexes.
-void PlaceBySlots(std::span<const Entry> group, std::span<int> turns, IndexSet& freeSlots,
+void placeBySlots(std::span<const Entry> group, std::span<int> turns, IndexSet& freeSlots,
                   std::span<int> out) {
     const int m = int(group.size());
     const int finalTurn = turns[0];
@@ -177,10 +177,10 @@ void PlaceBySlots(std::span<const Entry> group, std::span<int> turns, IndexSet& 
     }
     start = (start + finalTurn) % m;
 
-    freeSlots.Reset(m, true);
+    freeSlots.reset(m, true);
     for (int j = m - 1; j >= 0; --j) {
-        const int slot = freeSlots.Select(turns[j]);
-        freeSlots.Erase(slot);
+        const int slot = freeSlots.select(turns[j]);
+        freeSlots.erase(slot);
         out[slot >= start ? slot - start : slot - start + m] = group[j].position;
     }
 }
@@ -189,7 +189,7 @@ void PlaceBySlots(std::span<const Entry> group, std::span<int> turns, IndexSet& 
 // which is the smaller keys between members j-1 and j modulo the list's length j; turns[0], how
 // far it turns after the last member joined. `smallerCount` is all the smaller keys. Returns the
 // sum of the turns.
-long long CountTurns(std::span<const Entry> group, int smallerCount, std::span<int> turns) {
+long long countTurns(std::span<const Entry> group, int smallerCount, std::span<int> turns) {
     const int m = int(group.size());
     long long sum = 0;
     auto reduce = [](int count, int length) { return count < length ? count : count % length; };
@@ -203,7 +203,7 @@ long long CountTurns(std::span<const Entry> group, int smallerCount, std::span<i
 
 } // namespace
 
-std::vector<int> ExchangeSortOrder(std::span<const double> keys, bool ascending) {
+std::vector<int> exchangeSortOrder(std::span<const double> keys, bool ascending) {
     const int n = int(keys.size());
     std::vector<int> order(keys.size());
     if (n == 0)
@@ -228,10 +228,10 @@ std::vector<int> ExchangeSortOrder(std::span<const double> keys, bool ascending)
         order[entries[k].position] = k;
     }
     IndexSet passed(n);
-    passed.Reset(n, false);
+    passed.reset(n, false);
     for (int p = 0; p < n; ++p) {
-        entries[order[p]].smallerBefore = passed.CountBelow(groupBegin[p]);
-        passed.Insert(order[p]);
+        entries[order[p]].smallerBefore = passed.countBelow(groupBegin[p]);
+        passed.insert(order[p]);
     }
 
     IndexSet freeSlots(n);
@@ -250,10 +250,10 @@ std::vector<int> ExchangeSortOrder(std::span<const double> keys, bool ascending)
         const std::span<int> groupTurns(turns.data(), std::size_t(m));
         const std::span<int> out(order.data() + begin, std::size_t(m));
         // The `begin` entries before the group in the sorted order are its smaller keys.
-        if (CountTurns(group, begin, groupTurns) <= MAX_TURNS_PER_MEMBER * m)
-            PlaceByTurning(group, groupTurns, out);
+        if (countTurns(group, begin, groupTurns) <= maxTurnsPerMember * m)
+            placeByTurning(group, groupTurns, out);
         else
-            PlaceBySlots(group, groupTurns, freeSlots, out);
+            placeBySlots(group, groupTurns, freeSlots, out);
         begin = end;
     }
     return order;

@@ -10,4 +10,4 @@
 //
 // keys[k] is the key of the entry at position k before sorting. The result lists positions:
 // result[k] is the position before sorting of the entry that ends at position k.
-std::vector<int> ExchangeSortOrder(std::span<const double> keys, bool ascending);
+std::vector<int> exchangeSortOrder(std::span<const double> keys, bool ascending);

@@ -12,6 +12,6 @@ struct Regional {
     QString longTimeFormat;  // the main window sets "hh:mm" at start-up
     QChar decimalSeparator;
 
-    static Regional System();
-    static Regional FromLocale(const QLocale& locale);
+    static Regional system();
+    static Regional fromLocale(const QLocale& locale);
 };

@@ -2,7 +2,7 @@
 
 #include "error.h"
 
-QString LoadStr(int id) {
+QString loadString(int id) {
     static const char* const table[] = {
         "Do you really want to delete the record?",
         "time",

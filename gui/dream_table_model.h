@@ -2,10 +2,10 @@
 
 #include <QAbstractTableModel>
 
-class DreamEngine;
+class DreamStore;
 
 // The table's view of the store. It keeps no copy of the data: every cell is asked of the
-// store's GetCellText each time the view needs it, and the arranged view belongs to the store.
+// store's cellText each time the view needs it, and the arranged view belongs to the store.
 //
 // The window numbers rows as the store does (row 1 = first record, row 0 = the header); Qt
 // numbers records from 0 and keeps the header apart. TableRow and ModelRow are the only places
@@ -13,7 +13,7 @@ class DreamEngine;
 class DreamTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    DreamTableModel(DreamEngine& dreams, QObject* parent);
+    DreamTableModel(DreamStore& dreams, QObject* parent);
 
     static int TableRow(const QModelIndex& index) { return index.row() + 1; }
     static int ModelRow(int tableRow) { return tableRow - 1; }
@@ -30,5 +30,5 @@ public:
     void Reset();
 
 private:
-    DreamEngine& dreams;
+    DreamStore& dreams;
 };

@@ -30,7 +30,7 @@ bool Guarded(const std::function<void()>& handler) {
         handler();
         return true;
     } catch (const Error& error) {
-        ShowError(error.Message());
+        ShowError(error.message());
         return false;
     }
 }

@@ -2,7 +2,7 @@
 
 #include "gui/design.h"
 
-#include "core/dream.h"
+#include "core/dream_store.h"
 #include "gui/error_box.h"
 
 #include <QEvent>
@@ -70,7 +70,7 @@ int SelectedRow(const QListWidget* list) {
 
 } // namespace
 
-TForm2::TForm2(DreamEngine& dreams, std::function<void()> repaintTable, QWidget* parent)
+TForm2::TForm2(DreamStore& dreams, std::function<void()> repaintTable, QWidget* parent)
     : QDialog(parent), dreams(dreams), repaintTable(std::move(repaintTable)) {
     setObjectName(QStringLiteral("Form2"));
     // "MS Sans Serif" at 8 points.
@@ -120,10 +120,10 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm2::FormShow() {
     Guarded([this] {
-        FillList(PlaceList, PlaceRows, dreams.GetPlaceCount(),
-                 [this](int i) { return dreams.GetPlaceName(i); });
-        FillList(PositionList, PositionRows, dreams.GetPositionCount(),
-                 [this](int i) { return dreams.GetPositionName(i); });
+        FillList(PlaceList, PlaceRows, dreams.nameCount(NameListKind::Places),
+                 [this](int i) { return dreams.name(NameListKind::Places, i); });
+        FillList(PositionList, PositionRows, dreams.nameCount(NameListKind::Positions),
+                 [this](int i) { return dreams.name(NameListKind::Positions, i); });
     });
     PlaceListEnter();
 }
@@ -161,13 +161,13 @@ void TForm2::Button1Click() {
         return;
     Guarded([&] {
         if (ActiveList == POSITION_LIST) {
-            dreams.AddPosition(text);
+            dreams.addName(NameListKind::Positions, text);
             PositionList->addItem(text);
-            PositionRows.push_back(dreams.GetPositionCount() - 1);
+            PositionRows.push_back(dreams.nameCount(NameListKind::Positions) - 1);
         } else {
-            dreams.AddPlace(text);
+            dreams.addName(NameListKind::Places, text);
             PlaceList->addItem(text);
-            PlaceRows.push_back(dreams.GetPlaceCount() - 1);
+            PlaceRows.push_back(dreams.nameCount(NameListKind::Places) - 1);
         }
         Edit1->clear();
     });
@@ -183,11 +183,9 @@ void TForm2::Button2Click() {
     if (row < 0)
         return;
     Guarded([&] {
-        // The store has no rename: the entry's text is set in the document itself, so every
-        // record that uses the entry shows the new name.
+        // Renamed in place, so every record that uses the entry shows the new name.
         const int i = (positions ? PositionRows : PlaceRows)[row];
-        const TXMLContentsType contents = dreams.GetContents();
-        (positions ? contents.GetPositions() : contents.GetPlaces()).SetItem(i, text);
+        dreams.renameName(positions ? NameListKind::Positions : NameListKind::Places, i, text);
         list->item(row)->setText(text);
         Edit1->clear();
         repaintTable();
@@ -203,9 +201,9 @@ void TForm2::Button3Click() {
     Guarded([&] {
         std::vector<int>& rows = positions ? PositionRows : PlaceRows;
         if (positions)
-            dreams.DeletePosition(rows[row]);
+            dreams.removeName(NameListKind::Positions, rows[row]);
         else
-            dreams.DeletePlace(rows[row]);
+            dreams.removeName(NameListKind::Places, rows[row]);
         delete list->takeItem(row);
         rows.erase(rows.begin() + row);
         list->setCurrentRow(-1);

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-class DreamEngine;
+class DreamStore;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -19,7 +19,7 @@ public:
     static constexpr int POSITION_LIST = 1;
 
     // repaintTable has the main window's table show the changed names.
-    TForm2(DreamEngine& dreams, std::function<void()> repaintTable, QWidget* parent = nullptr);
+    TForm2(DreamStore& dreams, std::function<void()> repaintTable, QWidget* parent = nullptr);
 
     // The list the buttons act on: the one entered last.
     int ActiveList = PLACE_LIST;
@@ -41,7 +41,7 @@ private:
     void Button2Click();
     void Button3Click();
 
-    DreamEngine& dreams;
+    DreamStore& dreams;
     std::function<void()> repaintTable;
 
     QLabel* Label1;

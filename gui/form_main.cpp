@@ -1,8 +1,7 @@
 #include "gui/form_main.h"
 
-#include "core/dream.h"
-#include "core/ini.h"
-#include "core/tracing.h"
+#include "core/dream_store.h"
+#include "core/settings.h"
 #include "gui/colors.h"
 #include "gui/design.h"
 #include "gui/dream_grid.h"
@@ -17,6 +16,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -45,7 +45,7 @@ constexpr float lockColumnRatio = 0.5f;
 static_assert(dateTimeColumnRatio + clockColumnRatio + subjectColumnRatio + typeColumnRatio +
                       placeColumnRatio + positionColumnRatio + clarityColumnRatio +
                       durationColumnRatio + lockColumnRatio ==
-                  NUM_COLUMNS,
+                  tableColumnCount,
               "the column ratios must share out the whole width");
 
 // The window as designed: its size, and the table's height in it, which gives the table's
@@ -93,7 +93,7 @@ void TForm1::CreateDialogs() {
     Form2 = new TForm2(
         *dreams, [this] { Table->viewport()->update(); }, this);
     OptionsForm = new TOptionsForm(
-        dreams->GetIni(), [this] { ShowCurrentDream(); }, this);
+        dreams->settings(), [this] { ShowCurrentDream(); }, this);
     AboutBox = new TAboutBox(this);
 }
 
@@ -300,14 +300,14 @@ void TForm1::CreateMenu() {
 }
 
 void TForm1::FormCreate() {
-    dreams = std::make_unique<DreamEngine>(false);
+    dreams = std::make_unique<DreamStore>(QDir::currentPath() + QStringLiteral("/DB"));
     // The Date column shows the time of day without seconds.
     lockedBitmap = QPixmap(QStringLiteral(":/locked.xpm"));
     unlockedBitmap = QPixmap(QStringLiteral(":/unlocked.xpm"));
-    dreams->GetRegional().longTimeFormat = QStringLiteral("hh:mm");
+    dreams->regional().longTimeFormat = QStringLiteral("hh:mm");
     TextMemo->setReadOnly(true);
     tableHeightRatio = float(DESIGN_TABLE_HEIGHT) / float(DESIGN_HEIGHT);
-    if (dreams->GetCount() > 0) {
+    if (dreams->count() > 0) {
         currentRow = 1;
         // A settings file with a colour that is not a number is reported; the window still opens.
         Guarded([this] { ShowCurrentDream(); });
@@ -320,13 +320,12 @@ void TForm1::FormCreate() {
 void TForm1::FormDestroy() {
     // The only place where the journal is written. The settings are written here too, rather
     // than only as the store goes, so that a failure reaches the user.
-    Guarded([this] { dreams->Save(); });
-    Guarded([this] { dreams->GetIni().Save(); });
+    Guarded([this] { dreams->save(); });
+    Guarded([this] { dreams->settings().save(); });
     // The model reads the store at every repaint, so it goes before the store does.
     delete model;
     model = nullptr;
     dreams.reset();
-    CloseTrace();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -344,7 +343,7 @@ void TForm1::FormClose(QCloseEvent* event) {
     }
     const int focusColumn = Table->FocusColumn();
     const int column = focusColumn > 0 ? focusColumn - 1 : 1;
-    const int row = dreams->GetCount() > 0 ? 1 : 0;
+    const int row = dreams->count() > 0 ? 1 : 0;
     Guarded([&] { TableSelectCell(column, row); });
     event->accept();
 }
@@ -409,20 +408,20 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::LayoutColumns() {
-    static constexpr float ratios[LOCK_COLUMN] = {
+    static constexpr float ratios[int(Column::Lock)] = {
         dateTimeColumnRatio, clockColumnRatio,    subjectColumnRatio, typeColumnRatio,
         placeColumnRatio,    positionColumnRatio, clarityColumnRatio, durationColumnRatio};
     const int clientWidth = Table->viewport()->width();
-    const float unit = float(clientWidth / NUM_COLUMNS - 1);
+    const float unit = float(clientWidth / tableColumnCount - 1);
     QHeaderView* header = Table->horizontalHeader();
     // A section holds its cell and the cell's grid line, so the sections fill the client width.
     int used = 1;
-    for (int column = 0; column < LOCK_COLUMN; ++column) {
+    for (int column = 0; column < int(Column::Lock); ++column) {
         const int width = std::max(0, int(unit * ratios[column]));
         header->resizeSection(column, width + 1);
         used += width + 1;
     }
-    header->resizeSection(LOCK_COLUMN, std::max(0, clientWidth - used) + 1);
+    header->resizeSection(int(Column::Lock), std::max(0, clientWidth - used) + 1);
 }
 
 int TForm1::ColumnWidth(int column) const {

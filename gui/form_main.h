@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/dream_arrangement.h"
+
 #include <QColor>
 #include <QMainWindow>
 #include <QPixmap>
@@ -10,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-class DreamEngine;
+class DreamStore;
 class DreamGrid;
 class DreamTableModel;
 class TAboutBox;
@@ -45,7 +47,7 @@ public:
     int ColumnWidth(int column) const;
 
     // The store, which the dialogs change too.
-    DreamEngine& Dreams() { return *dreams; }
+    DreamStore& Dreams() { return *dreams; }
 
     // The dream table (form_main_table.cpp).
     void TableDrawCell(QPainter& painter, int column, int row, const QRect& rect);
@@ -144,8 +146,8 @@ private:
     void Places1Click();
     void Options1Click();
     void About1Click();
-    void SortBy(QAction* item, std::uint8_t key);
-    void FilterBy(QAction* item, std::uint8_t kind);
+    void SortBy(QAction* item, DreamArrangement::SortKey key);
+    void FilterBy(QAction* item, int kind);
     void CommitBeforeArranging(const std::function<void()>& restoreCheck);
     void ChangeView(const std::function<void()>& change);
     void CloseLock();
@@ -167,7 +169,7 @@ private:
     void Undo1Click();
     QColor lastMarkupColor = Qt::black; // the colour dialog opens on the colour chosen last
 
-    std::unique_ptr<DreamEngine> dreams;
+    std::unique_ptr<DreamStore> dreams;
     DreamTableModel* model = nullptr;
 
     QString CurrentText();

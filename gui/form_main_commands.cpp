@@ -3,7 +3,7 @@
 // pending edit first, so that the edit goes into the record on which it was made.
 #include "gui/form_main.h"
 
-#include "core/dream.h"
+#include "core/dream_store.h"
 #include "core/error.h"
 #include "core/strings.h"
 #include "gui/confirm_box.h"
@@ -71,7 +71,7 @@ void TForm1::ChangeView(const std::function<void()>& change) {
         change();
     } catch (const Error&) {
         unlockedRow = NO_ROW;
-        const int count = dreams->GetCount();
+        const int count = dreams->count();
         if (currentRow > count)
             currentRow = count > 0 ? count : NO_ROW;
         ResetRows();
@@ -101,54 +101,54 @@ void TForm1::ResetRows() {
     model->Reset();
     ComboBox1->hide();
     MaskEdit1->hide();
-    if (currentRow != NO_ROW && currentRow <= dreams->GetCount())
+    if (currentRow != NO_ROW && currentRow <= dreams->count())
         Table->PlaceFocus(column, currentRow);
 }
 
-void TForm1::SortBy(QAction* item, std::uint8_t key) {
+void TForm1::SortBy(QAction* item, DreamArrangement::SortKey key) {
     CommitBeforeArranging([this] { sortItem->setChecked(true); });
     item->setChecked(true);
     sortItem = item;
     unlockedRow = NO_ROW;
-    DreamArrange& arrange = dreams->GetArrange();
-    arrange.SetSortKey(key);
-    ChangeView([&] { arrange.Arrange(); });
+    DreamArrangement& arrange = dreams->arrangement();
+    arrange.setSortKey(key);
+    ChangeView([&] { arrange.arrange(); });
     Table->viewport()->update();
     CloseLock();
 }
 
 void TForm1::Date1Click() {
-    SortBy(Date1, 0);
+    SortBy(Date1, DreamArrangement::SortKey::Date);
 }
 
 void TForm1::Clarity1Click() {
-    SortBy(Clarity1, 1);
+    SortBy(Clarity1, DreamArrangement::SortKey::Clarity);
 }
 
 void TForm1::Duration1Click() {
-    SortBy(Duration1, 2);
+    SortBy(Duration1, DreamArrangement::SortKey::Duration);
 }
 
 void TForm1::Ascending1Click() {
     CommitBeforeArranging([this] { Ascending1->setChecked(!Ascending1->isChecked()); });
     unlockedRow = NO_ROW;
-    DreamArrange& arrange = dreams->GetArrange();
-    arrange.SetAscending(Ascending1->isChecked());
-    ChangeView([&] { arrange.Arrange(); });
+    DreamArrangement& arrange = dreams->arrangement();
+    arrange.setAscending(Ascending1->isChecked());
+    ChangeView([&] { arrange.arrange(); });
     Table->viewport()->update();
     CloseLock();
 }
 
-void TForm1::FilterBy(QAction* item, std::uint8_t kind) {
+void TForm1::FilterBy(QAction* item, int kind) {
     CommitBeforeArranging([this] { filterItem->setChecked(true); });
     unlockedRow = NO_ROW;
     item->setChecked(true);
     filterItem = item;
-    DreamArrange& arrange = dreams->GetArrange();
-    arrange.SetFilter(kind);
-    ChangeView([&] { arrange.Arrange(); });
+    DreamArrangement& arrange = dreams->arrangement();
+    arrange.setKindFilter(kind);
+    ChangeView([&] { arrange.arrange(); });
     ResetRows();
-    const int count = dreams->GetCount();
+    const int count = dreams->count();
     // Column 0: the selection handler must not take the move for a click on a Lock cell.
     if (count > 0 && currentRow > count)
         Table->MoveFocus(0, count);
@@ -163,7 +163,7 @@ void TForm1::FilterBy(QAction* item, std::uint8_t kind) {
 }
 
 void TForm1::All1Click() {
-    FilterBy(All1, DreamArrange::ALL_TYPES);
+    FilterBy(All1, DreamArrangement::allKinds);
 }
 
 void TForm1::dream2Click() {
@@ -182,9 +182,9 @@ void TForm1::new1Click() {
     CommitPendingEdit();
     // The new record is of the filtered kind, so it always shows; it is not selected, and the
     // current and unlocked rows keep their numbers.
-    ChangeView([this] { dreams->NewDream(); });
+    ChangeView([this] { dreams->newDream(); });
     ResetRows();
-    const bool first = dreams->GetCount() == 1;
+    const bool first = dreams->count() == 1;
     if (first)
         Table->MoveFocus(0, 1);
     Table->viewport()->update();
@@ -194,13 +194,13 @@ void TForm1::new1Click() {
 }
 
 void TForm1::Delete1Click() {
-    if (!Confirm(LoadStr(1)) || currentRow == NO_ROW)
+    if (!Confirm(loadString(1)) || currentRow == NO_ROW)
         return;
     CommitPendingEdit();
-    ChangeView([this] { dreams->DeleteDream(currentRow - 1); });
+    ChangeView([this] { dreams->deleteDream(currentRow - 1); });
     ResetRows();
     Table->viewport()->update();
-    const int count = dreams->GetCount();
+    const int count = dreams->count();
     if (count == 0) {
         currentRow = NO_ROW;
         ShowDreamPage(QString());
@@ -219,7 +219,7 @@ void TForm1::Previous1Click() {
 }
 
 void TForm1::Next1Click() {
-    if (currentRow == NO_ROW || currentRow == dreams->GetCount())
+    if (currentRow == NO_ROW || currentRow == dreams->count())
         return;
     // From the bottom row the grid scrolls down by one row.
     Table->MoveFocus(0, currentRow + 1);

@@ -4,9 +4,9 @@
 
 #include "core/assertion.h"
 #include "core/datetime.h"
-#include "core/dream.h"
+#include "core/dream_store.h"
 #include "core/error.h"
-#include "core/tracing.h"
+#include "core/trace.h"
 #include "gui/dream_grid.h"
 #include "gui/error_box.h"
 
@@ -32,7 +32,7 @@ const Regional& DateEditorRegional() {
 QString DateEditorText(double dt) {
     QDate date;
     QTime time;
-    DecodeDateTime(dt, date, time);
+    decodeDateTime(dt, date, time);
     const Regional& regional = DateEditorRegional();
     return regional.locale.toString(date, regional.shortDateFormat) + u' ' +
            regional.locale.toString(time, regional.longTimeFormat);
@@ -79,28 +79,28 @@ void TForm1::ConnectCellEditors() {
 }
 
 QString TForm1::TableGetEditText(int column, int row) {
-    SOMNARA_ASSERT(column <= LOCK_COLUMN, SOURCE);
+    SOMNARA_ASSERT(column <= int(Column::Lock), SOURCE);
     switch (column) {
     case 0:
         ShowDateEditor();
         return QString();
     case 1:
-        ShowListEditor(dreams->GetClocks());
+        ShowListEditor(dreams->names(NameListKind::Clocks));
         return QString();
     case 3:
-        ShowListEditor(dreams->GetTypes());
+        ShowListEditor(dreams->names(NameListKind::Types));
         return QString();
     case 4:
-        ShowListEditor(dreams->GetPlaces());
+        ShowListEditor(dreams->names(NameListKind::Places));
         return QString();
     case 5:
-        ShowListEditor(dreams->GetPositions());
+        ShowListEditor(dreams->names(NameListKind::Positions));
         return QString();
     case 2:
     case 6:
     case 7:
         try {
-            return dreams->GetCellText(row, column);
+            return dreams->cellText(row, Column(column));
         } catch (const Error&) {
             // A field that cannot be read shows as an empty cell; the editor starts empty too,
             // so that a valid value can be typed over it.
@@ -112,7 +112,7 @@ QString TForm1::TableGetEditText(int column, int row) {
 }
 
 void TForm1::TableSetEditText(int column, int row, const QString& text) {
-    SOMNARA_ASSERT(column <= LOCK_COLUMN, SOURCE);
+    SOMNARA_ASSERT(column <= int(Column::Lock), SOURCE);
     if (column == 0 || column == 2 || column == 6 || column == 7)
         pendingText = text;
     if (ComboBox1->isHidden() && MaskEdit1->isHidden()) {
@@ -128,7 +128,7 @@ void TForm1::TableKeyPress(int key) {
 }
 
 void TForm1::TableDblClick() {
-    Trace(QStringLiteral("UI: TableDblClick\n"));
+    qCDebug(lcTrace) << "table double-clicked";
 }
 
 void TForm1::TableTopLeftChanged() {
@@ -140,7 +140,7 @@ void TForm1::TableTopLeftChanged() {
 void TForm1::ShowDateEditor() {
     QString text;
     try {
-        text = DateEditorText(dreams->GetDream(Table->FocusRow() - 1).GetDt());
+        text = DateEditorText(dreams->dreamNode(Table->FocusRow() - 1).dt());
     } catch (const Error&) {
         // an unreadable date: the editor starts empty
     }
@@ -158,7 +158,7 @@ void TForm1::ShowDateEditor() {
 void TForm1::ShowListEditor(const QStringList& names) {
     QString shown;
     try {
-        shown = dreams->GetCellText(Table->FocusRow(), Table->FocusColumn());
+        shown = dreams->cellText(Table->FocusRow(), Column(Table->FocusColumn()));
     } catch (const Error&) {
         // an index without a name: no entry is selected
     }
@@ -257,34 +257,34 @@ void TForm1::StoreCellText(int row, int column, const QString& text) {
     if (column == 0) {
         // The editor shows two digits of the year and no seconds: where the typed text agrees
         // with the stored date, the stored century and seconds stay.
-        TXMLDreamType dream = dreams->GetDream(row - 1);
-        const double typed = StrToDateTime(text, DateEditorRegional());
+        DreamNode dream = dreams->dreamNode(row - 1);
+        const double typed = parseDateTime(text, DateEditorRegional());
         double stored = typed;
         try {
-            stored = dream.GetDt();
+            stored = dream.dt();
         } catch (const Error&) {
             // a date that cannot be read is simply replaced
         }
         QDate typedDate, storedDate;
         QTime typedTime, storedTime;
-        DecodeDateTime(typed, typedDate, typedTime);
-        DecodeDateTime(stored, storedDate, storedTime);
+        decodeDateTime(typed, typedDate, typedTime);
+        decodeDateTime(stored, storedDate, storedTime);
         const QDate keptCentury(storedDate.year(), typedDate.month(), typedDate.day());
         if (typedDate.year() % 100 == storedDate.year() % 100 && keptCentury.isValid())
             typedDate = keptCentury;
         if (typedTime.hour() == storedTime.hour() && typedTime.minute() == storedTime.minute())
             typedTime = storedTime;
-        dream.SetDt(EncodeDateTime(typedDate, typedTime));
+        dream.setDt(encodeDateTime(typedDate, typedTime));
     } else
-        dreams->SetCellText(row, column, text); // throws if it does not convert
+        dreams->setCellText(row, Column(column), text); // throws if it does not convert
 }
 
 void TForm1::CommitPendingEdit() {
     if (pendingCol != NO_COLUMN && pendingRow != NO_ROW && !pendingText.isEmpty() &&
-        pendingRow - 1 < dreams->GetCount()) {
-        SOMNARA_ASSERT(pendingCol <= TEXT_COLUMN, SOURCE);
+        pendingRow - 1 < dreams->count()) {
+        SOMNARA_ASSERT(pendingCol <= int(Column::Text), SOURCE);
         // The Lock column has no value, and the text stores itself as it is typed.
-        if (pendingCol < LOCK_COLUMN)
+        if (pendingCol < int(Column::Lock))
             StoreCellText(pendingRow, pendingCol, pendingText);
     }
     pendingCol = NO_COLUMN;

@@ -66,7 +66,7 @@ void TForm1::Color1Click() {
     if (!color)
         return;
     lastMarkupColor = *color;
-    const QString code = ColorToHtml(ValueFromColor(*color));
+    const QString code = htmlColor(ValueFromColor(*color));
     const int start = TextMemo->textCursor().selectionStart();
     InsertMarkup(code, start + int(code.size()), 0);
 }

@@ -2,7 +2,7 @@
 #include "gui/form_main.h"
 
 #include "core/cp1251.h"
-#include "core/dream.h"
+#include "core/dream_store.h"
 #include "core/page.h"
 
 #include <QFile>
@@ -12,7 +12,7 @@
 #include <QTextBrowser>
 
 QString TForm1::CurrentText() {
-    return dreams->GetDream(currentRow - 1).GetText();
+    return dreams->dreamNode(currentRow - 1).text();
 }
 
 void TForm1::ShowCurrentDream() {
@@ -49,16 +49,16 @@ void TForm1::ShowDreamSource(const QString& text) {
 }
 
 void TForm1::ShowDreamPage(const QString& text) {
-    const QString folder = dreams->GetDataFolder();
+    const QString folder = dreams->dataFolder();
     const QString fileName = folder + QStringLiteral("/text.htm");
     // The page is made whole before the file is touched: a colour setting that is not a number
     // throws here and leaves the last page, the file and the pane as they were.
-    WritePage(fileName, DreamPage(dreams->GetIni(), text));
+    writePage(fileName, dreamPage(dreams->settings(), text));
 
     QFile file(fileName);
     QString page;
     if (file.open(QIODevice::ReadOnly))
-        page = FromCp1251(file.readAll());
+        page = fromCp1251(file.readAll());
     // Pictures and relative links of the page are found in the data folder.
     DreamBrowser->setSearchPaths({folder});
     DreamBrowser->setHtml(page);
@@ -71,9 +71,9 @@ void TForm1::TextMemoChange() {
     // undo back to the shown text included: the record always holds what the editor shows.
     // A cell edit still pending stays pending, to be written when the table's focus moves:
     // typing the text must not throw it away.
-    if (pendingCol == NO_COLUMN || pendingCol == TEXT_COLUMN) {
-        pendingCol = TEXT_COLUMN;
+    if (pendingCol == NO_COLUMN || pendingCol == int(Column::Text)) {
+        pendingCol = int(Column::Text);
         pendingRow = currentRow;
     }
-    dreams->SetCellText(currentRow, TEXT_COLUMN, TextMemo->toPlainText());
+    dreams->setText(currentRow, TextMemo->toPlainText());
 }

@@ -2,7 +2,7 @@
 #include "gui/form_main.h"
 
 #include "core/assertion.h"
-#include "core/dream.h"
+#include "core/dream_store.h"
 #include "core/error.h"
 #include "gui/colors.h"
 #include "gui/dream_grid.h"
@@ -31,16 +31,16 @@ void TForm1::TableDrawCell(QPainter& painter, int column, int row, const QRect& 
     bool bold = false;
     const QPixmap* picture = nullptr;
     if (row == 0) {
-        text = dreams->GetCellText(0, column);
+        text = dreams->cellText(0, Column(column));
         background = Table->palette().color(QPalette::Button);
         bold = true;
-    } else if (row > dreams->GetCount()) {
+    } else if (row > dreams->count()) {
         // Only for a moment, while the view changes its size.
         painter.fillRect(rect, ColorFromValue(BEYOND_VIEW_COLOR));
         return;
     } else {
         try {
-            text = dreams->GetCellText(row, column);
+            text = dreams->cellText(row, Column(column));
         } catch (const Error&) {
             // A field that cannot be read (a file made by hand) shows as an empty cell:
             // painting never raises an error box.
@@ -55,7 +55,7 @@ void TForm1::TableDrawCell(QPainter& painter, int column, int row, const QRect& 
     QFont font = Table->font();
     font.setBold(bold);
     const QFontMetrics metrics(font);
-    const bool showPicture = column == LOCK_COLUMN && row != 0;
+    const bool showPicture = column == int(Column::Lock) && row != 0;
     const QSize content =
         showPicture ? picture->size() : QSize(metrics.horizontalAdvance(text), metrics.height());
     int x = 0;
@@ -64,7 +64,7 @@ void TForm1::TableDrawCell(QPainter& painter, int column, int row, const QRect& 
     case 7:
         x = rect.left() + rect.width() - content.width() - 2;
         break;
-    case LOCK_COLUMN:
+    case int(Column::Lock):
         x = rect.left() + (rect.width() - content.width()) / 2;
         break;
     case 0:
@@ -102,7 +102,7 @@ void TForm1::ApplyRowMode(int column) {
         TabControl1->setCurrentIndex(unlocked ? 1 : 0);
     }
     TextMemo->setReadOnly(!unlocked);
-    Table->SetCellEditing(unlocked && column != LOCK_COLUMN);
+    Table->SetCellEditing(unlocked && column != int(Column::Lock));
 }
 
 void TForm1::TableSelectCell(int column, int row) {
@@ -112,7 +112,7 @@ void TForm1::TableSelectCell(int column, int row) {
     const int a = unlockedRow;
     const int b = currentRow;
     currentRow = row;
-    if (column == LOCK_COLUMN) {
+    if (column == int(Column::Lock)) {
         unlockedRow = row == a ? NO_ROW : row;
         if (b != a)
             RedrawRow(a);
@@ -145,7 +145,7 @@ void TForm1::TableMouseMove(QPoint position) {
     } else if (column != hintCol || row != hintRow) {
         QString text;
         try {
-            text = dreams->GetCellText(row, column);
+            text = dreams->cellText(row, Column(column));
         } catch (const Error&) {
             // as painted: an unreadable field has no text
         }

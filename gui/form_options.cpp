@@ -4,7 +4,7 @@
 
 #include "core/convert.h"
 #include "core/error.h"
-#include "core/ini.h"
+#include "core/settings.h"
 #include "gui/color_dialog.h"
 #include "gui/colors.h"
 #include "gui/error_box.h"
@@ -79,7 +79,7 @@ TUpDown::TUpDown(QLineEdit* buddy, QWidget* parent) : QWidget(parent), buddy(bud
 
 void TUpDown::SetPosition(int value) {
     position = std::clamp(value, MIN_POSITION, MAX_POSITION);
-    buddy->setText(IntToStr(position));
+    buddy->setText(formatInteger(position));
 }
 
 bool TUpDown::eventFilter(QObject* watched, QEvent* event) {
@@ -106,7 +106,7 @@ void TUpDown::BuddyChanged(const QString& text) {
         position = std::clamp(value, MIN_POSITION, MAX_POSITION);
 }
 
-TOptionsForm::TOptionsForm(ini::TIni& settings, std::function<void()> showCurrentDream,
+TOptionsForm::TOptionsForm(Settings& settings, std::function<void()> showCurrentDream,
                            QWidget* parent)
     : QDialog(parent), settings(settings), showCurrentDream(std::move(showCurrentDream)) {
     FormCreate();
@@ -251,26 +251,26 @@ void TOptionsForm::LoadGroup(FontGroup& group) {
     const QSignalBlocker nameBlocker(group.name);
     const QSignalBlocker sizeBlocker(group.size);
     const auto value = [&](const char* key) {
-        return settings.GetValue(group.keyPrefix + QLatin1String(key));
+        return settings.value(group.keyPrefix + QLatin1String(key));
     };
     group.name->setEditText(value("Name"));
-    group.upDown->SetPosition(StrToInt(value("Size")));
-    SetButtonColor(group, StrToInt(value("Color")));
-    group.bold->setChecked(StrToInt(value("Bold")) != 0);
-    group.italic->setChecked(StrToInt(value("Italic")) != 0);
-    group.underl->setChecked(StrToInt(value("Underl")) != 0);
+    group.upDown->SetPosition(parseInteger(value("Size")));
+    SetButtonColor(group, parseInteger(value("Color")));
+    group.bold->setChecked(parseInteger(value("Bold")) != 0);
+    group.italic->setChecked(parseInteger(value("Italic")) != 0);
+    group.underl->setChecked(parseInteger(value("Underl")) != 0);
 }
 
 void TOptionsForm::StoreGroup(const FontGroup& group) {
     const auto store = [&](const char* key, const QString& text) {
-        settings.SetValue(group.keyPrefix + QLatin1String(key), text);
+        settings.setValue(group.keyPrefix + QLatin1String(key), text);
     };
     const auto flag = [](const QToolButton* button) {
         return button->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     };
     store("Name", group.name->currentText());
     store("Size", group.size->text());
-    store("Color", IntToStr(group.color));
+    store("Color", formatInteger(group.color));
     store("Bold", flag(group.bold));
     store("Italic", flag(group.italic));
     store("Underl", flag(group.underl));

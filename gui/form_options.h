@@ -7,9 +7,7 @@
 #include <functional>
 #include <optional>
 
-namespace ini {
-class TIni;
-}
+class Settings;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -48,7 +46,7 @@ class TOptionsForm : public QDialog {
     Q_OBJECT
 public:
     // showCurrentDream rewrites the page of the current record after Apply.
-    TOptionsForm(ini::TIni& settings, std::function<void()> showCurrentDream,
+    TOptionsForm(Settings& settings, std::function<void()> showCurrentDream,
                  QWidget* parent = nullptr);
 
 protected:
@@ -82,7 +80,7 @@ private:
     void ApplyButtonClick();
     void OkButtonClick();
 
-    ini::TIni& settings;
+    Settings& settings;
     std::function<void()> showCurrentDream;
 
     FontGroup dream;

@@ -38,12 +38,12 @@ inline void WriteJournal(const QString& folder, const QList<FixtureDream>& dream
     QDir().mkpath(folder);
     QFile file(folder + QStringLiteral("/data.xml"));
     if (file.open(QIODevice::WriteOnly))
-        file.write(ToCp1251(xml));
+        file.write(toCp1251(xml));
 }
 
 // Day-first dates with a two-digit year, a comma for decimals: fixed, whatever the machine.
 inline Regional TestRegional() {
-    Regional regional = Regional::FromLocale(QLocale(QLocale::German, QLocale::Germany));
+    Regional regional = Regional::fromLocale(QLocale(QLocale::German, QLocale::Germany));
     regional.shortDateFormat = QStringLiteral("dd.MM.yy");
     regional.longTimeFormat = QStringLiteral("hh:mm");
     return regional;

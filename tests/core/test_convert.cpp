@@ -6,14 +6,14 @@
 
 namespace {
 Regional German() {
-    Regional r = Regional::FromLocale(QLocale(QLocale::German, QLocale::Germany));
+    Regional r = Regional::fromLocale(QLocale(QLocale::German, QLocale::Germany));
     r.shortDateFormat = QStringLiteral("dd.MM.yy");
     r.longTimeFormat = QStringLiteral("hh:mm");
     return r;
 }
 
 Regional American() {
-    Regional r = Regional::FromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    Regional r = Regional::fromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     r.shortDateFormat = QStringLiteral("M/d/yyyy");
     r.longTimeFormat = QStringLiteral("hh:mm");
     return r;
@@ -55,15 +55,15 @@ private slots:
         // The document's numbers are read straight from their UTF-8 form: the same rule.
         const std::string utf8 = text.toStdString();
         if (valid) {
-            QCOMPARE(StrToInt(text), value);
-            QCOMPARE(StrToInt(std::string_view(utf8)), value);
+            QCOMPARE(parseInteger(text), value);
+            QCOMPARE(parseInteger(std::string_view(utf8)), value);
         } else {
-            QVERIFY_THROWS_EXCEPTION(Error, StrToInt(std::string_view(utf8)));
+            QVERIFY_THROWS_EXCEPTION(Error, parseInteger(std::string_view(utf8)));
             try {
-                StrToInt(text);
+                parseInteger(text);
                 QFAIL("no error");
             } catch (const Error& e) {
-                QCOMPARE(e.Message(),
+                QCOMPARE(e.message(),
                          QStringLiteral("'%1' is not a valid integer value").arg(text));
             }
         }
@@ -82,7 +82,7 @@ private slots:
     void floatText() {
         QFETCH(double, value);
         QFETCH(QString, text);
-        QCOMPARE(FloatToStr(value, u','), text);
+        QCOMPARE(formatFloat(value, u','), text);
     }
 
     void floatReading_data() {
@@ -107,11 +107,11 @@ private slots:
         QFETCH(double, value);
         const std::string utf8 = text.toStdString();
         if (valid) {
-            QCOMPARE(StrToFloat(text), value);
-            QCOMPARE(StrToFloat(std::string_view(utf8)), value);
+            QCOMPARE(parseFloat(text), value);
+            QCOMPARE(parseFloat(std::string_view(utf8)), value);
         } else {
-            QVERIFY_THROWS_EXCEPTION(Error, StrToFloat(text));
-            QVERIFY_THROWS_EXCEPTION(Error, StrToFloat(std::string_view(utf8)));
+            QVERIFY_THROWS_EXCEPTION(Error, parseFloat(text));
+            QVERIFY_THROWS_EXCEPTION(Error, parseFloat(std::string_view(utf8)));
         }
     }
 
@@ -127,7 +127,7 @@ private slots:
     void dateTimeText() {
         QFETCH(double, dt);
         QFETCH(QString, text);
-        QCOMPARE(DateTimeToStr(dt, German()), text);
+        QCOMPARE(formatDateTime(dt, German()), text);
     }
 
     void dateTimeReading_data() {
@@ -137,9 +137,9 @@ private slots:
         QTest::newRow("day first, two-digit year") << "13.12.04 10:30" << false << 38334.4375;
         QTest::newRow("date alone") << "13.12.04" << false << 38334.0;
         QTest::newRow("single digits")
-            << "1.2.04 9:05" << false << EncodeDateTime(QDate(2004, 2, 1), QTime(9, 5));
+            << "1.2.04 9:05" << false << encodeDateTime(QDate(2004, 2, 1), QTime(9, 5));
         QTest::newRow("four-digit year")
-            << "13.12.1980" << false << EncodeDateTime(QDate(1980, 12, 13), QTime());
+            << "13.12.1980" << false << encodeDateTime(QDate(1980, 12, 13), QTime());
         QTest::newRow("month first") << "12/13/2004 10:30" << true << 38334.4375;
         QTest::newRow("PM") << "12/13/2004 10:30 PM" << true << 38334.0 + 22.5 / 24;
         QTest::newRow("seconds") << "13.12.04 10:30:15" << false
@@ -149,16 +149,16 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, american);
         QFETCH(double, dt);
-        QCOMPARE(StrToDateTime(text, american ? American() : German()), dt);
+        QCOMPARE(parseDateTime(text, american ? American() : German()), dt);
     }
 
     void dateTimeRoundTrip() {
         // Whatever the short date format, a shown date reads back as the same day and minute.
         const double dt = 38334.4375;
-        for (const Regional& r : {German(), American(), Regional::FromLocale(QLocale::c())}) {
+        for (const Regional& r : {German(), American(), Regional::fromLocale(QLocale::c())}) {
             Regional regional = r;
             regional.longTimeFormat = QStringLiteral("hh:mm");
-            QCOMPARE(StrToDateTime(DateTimeToStr(dt, regional), regional), dt);
+            QCOMPARE(parseDateTime(formatDateTime(dt, regional), regional), dt);
         }
     }
 
@@ -167,8 +167,8 @@ private slots:
         const auto read = [](int twoDigits) {
             QDate date;
             QTime time;
-            DecodeDateTime(
-                StrToDateTime(QStringLiteral("1.1.%1").arg(twoDigits, 2, 10, QChar(u'0')),
+            decodeDateTime(
+                parseDateTime(QStringLiteral("1.1.%1").arg(twoDigits, 2, 10, QChar(u'0')),
                               German()),
                 date, time);
             return date.year();
@@ -190,10 +190,10 @@ private slots:
     void invalidDateTimes() {
         QFETCH(QString, text);
         try {
-            StrToDateTime(text, German());
+            parseDateTime(text, German());
             QFAIL("no error");
         } catch (const Error& e) {
-            QCOMPARE(e.Message(), QStringLiteral("'%1' is not a valid date and time").arg(text));
+            QCOMPARE(e.message(), QStringLiteral("'%1' is not a valid date and time").arg(text));
         }
     }
 };

@@ -21,12 +21,12 @@ private slots:
     void texts() {
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
-        QCOMPARE(ToCp1251(text), bytes);
-        QCOMPARE(Utf8ToCp1251(text.toUtf8()), bytes);
-        QCOMPARE(IsCp1251(text), !bytes.contains("&#"));
-        if (IsCp1251(text)) {
-            QCOMPARE(FromCp1251(bytes), text);
-            QCOMPARE(Cp1251ToUtf8(bytes), text.toUtf8());
+        QCOMPARE(toCp1251(text), bytes);
+        QCOMPARE(utf8ToCp1251(text.toUtf8()), bytes);
+        QCOMPARE(fitsCp1251(text), !bytes.contains("&#"));
+        if (fitsCp1251(text)) {
+            QCOMPARE(fromCp1251(bytes), text);
+            QCOMPARE(cp1251ToUtf8(bytes), text.toUtf8());
         }
     }
 
@@ -34,13 +34,13 @@ private slots:
         QByteArray all;
         for (int b = 0; b < 256; ++b)
             all.append(char(b));
-        const QString text = FromCp1251(all);
-        QCOMPARE(ToCp1251(text), all);
-        QCOMPARE(Utf8ToCp1251(Cp1251ToUtf8(all)), all);
+        const QString text = fromCp1251(all);
+        QCOMPARE(toCp1251(text), all);
+        QCOMPARE(utf8ToCp1251(cp1251ToUtf8(all)), all);
     }
 
     void malformedUtf8BecomesReplacementCharacter() {
-        QCOMPARE(Utf8ToCp1251(QByteArray("a\xC3")), QByteArray("a&#65533;"));
+        QCOMPARE(utf8ToCp1251(QByteArray("a\xC3")), QByteArray("a&#65533;"));
     }
 };
 

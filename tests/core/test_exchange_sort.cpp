@@ -31,7 +31,7 @@ template <typename T> QByteArray Joined(const std::vector<T>& values) {
 // Compares with the reference; on a mismatch, the message names the keys and both orders.
 bool MatchesPlainSort(const std::vector<double>& keys, bool ascending, QByteArray& message) {
     const std::vector<int> expected = PlainExchangeSort(keys, ascending);
-    const std::vector<int> actual = ExchangeSortOrder(keys, ascending);
+    const std::vector<int> actual = exchangeSortOrder(keys, ascending);
     if (actual == expected)
         return true;
     message = (ascending ? "ascending, keys: " : "descending, keys: ") + Joined(keys) +
@@ -68,7 +68,7 @@ private slots:
         QFETCH(QList<double>, keys);
         QFETCH(bool, ascending);
         QFETCH(QList<int>, order);
-        const std::vector<int> actual = ExchangeSortOrder(keys, ascending);
+        const std::vector<int> actual = exchangeSortOrder(keys, ascending);
         QCOMPARE(QList<int>(actual.begin(), actual.end()), order);
     }
 

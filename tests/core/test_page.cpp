@@ -1,6 +1,6 @@
 #include "core/error.h"
-#include "core/ini.h"
 #include "core/page.h"
+#include "core/settings.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -41,7 +41,7 @@ private slots:
     void colorCodes() {
         QFETCH(int, color);
         QFETCH(QString, code);
-        QCOMPARE(ColorToHtml(color), code);
+        QCOMPARE(htmlColor(color), code);
     }
 
     void translations_data() {
@@ -65,25 +65,25 @@ private slots:
     void translations() {
         QFETCH(QString, text);
         QFETCH(QString, page);
-        QCOMPARE(TranslateDreamText(text), page);
+        QCOMPARE(dreamTextToHtml(text), page);
     }
 
     void pageFromDefaults() {
-        ini::TIni settings(dir.path());
-        QCOMPARE(DreamPage(settings, QString()), DEFAULT_STYLE + QStringLiteral("<body>\n</body>"));
+        Settings settings(dir.path());
+        QCOMPARE(dreamPage(settings, QString()), DEFAULT_STYLE + QStringLiteral("<body>\n</body>"));
     }
 
     void pageFromSettings() {
-        ini::TIni settings(dir.path());
-        settings.SetValue(QStringLiteral("DreamFontName"), QStringLiteral("Times New Roman"));
-        settings.SetValue(QStringLiteral("DreamFontSize"), QStringLiteral("11pt"));
-        settings.SetValue(QStringLiteral("DreamFontColor"), QStringLiteral("255"));
-        settings.SetValue(QStringLiteral("DreamFontBold"), QStringLiteral("1"));
-        settings.SetValue(QStringLiteral("DreamFontItalic"), QString());
-        settings.SetValue(QStringLiteral("LucidFontColor"), QStringLiteral("16711680"));
-        settings.SetValue(QStringLiteral("LucidFontUnderl"), QStringLiteral("2"));
+        Settings settings(dir.path());
+        settings.setValue(QStringLiteral("DreamFontName"), QStringLiteral("Times New Roman"));
+        settings.setValue(QStringLiteral("DreamFontSize"), QStringLiteral("11pt"));
+        settings.setValue(QStringLiteral("DreamFontColor"), QStringLiteral("255"));
+        settings.setValue(QStringLiteral("DreamFontBold"), QStringLiteral("1"));
+        settings.setValue(QStringLiteral("DreamFontItalic"), QString());
+        settings.setValue(QStringLiteral("LucidFontColor"), QStringLiteral("16711680"));
+        settings.setValue(QStringLiteral("LucidFontUnderl"), QStringLiteral("2"));
         QCOMPARE(
-            DreamPage(settings, QStringLiteral("a\nb")),
+            dreamPage(settings, QStringLiteral("a\nb")),
             QStringLiteral("<STYLE TYPE=\"text/css\">\nbody {\n"
                            "font-family: Times New Roman;\nfont-size: 11ptpt;\ncolor: #ff0000;\n"
                            "font-weight: bold;\nfont-style: italic;\n}\n"
@@ -92,19 +92,19 @@ private slots:
     }
 
     void colourThatIsNotANumber() {
-        ini::TIni settings(dir.path());
-        settings.SetValue(QStringLiteral("LucidFontColor"), QStringLiteral("blue"));
+        Settings settings(dir.path());
+        settings.setValue(QStringLiteral("LucidFontColor"), QStringLiteral("blue"));
         try {
-            DreamPage(settings, QString());
+            dreamPage(settings, QString());
             QFAIL("no error");
         } catch (const Error& e) {
-            QCOMPARE(e.Message(), QStringLiteral("'blue' is not a valid integer value"));
+            QCOMPARE(e.message(), QStringLiteral("'blue' is not a valid integer value"));
         }
     }
 
     void fileBytes() {
         const QString path = dir.filePath(QStringLiteral("text.htm"));
-        WritePage(path, QStringLiteral("<body>\nСон ✓</body>"));
+        writePage(path, QStringLiteral("<body>\nСон ✓</body>"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("<body>\r\n\xD1\xEE\xED &#10003;</body>"));

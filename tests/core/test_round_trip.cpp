@@ -1,4 +1,4 @@
-#include "core/dream.h"
+#include "core/dream_store.h"
 #include "journal_fixture.h"
 
 #include <QDir>
@@ -22,24 +22,21 @@ QString fixturePath(const QString& fileName) {
 class TestRoundTrip : public QObject {
     Q_OBJECT
 
-    QString home;
-
     // Opens a store on a data file of the given bytes in a fresh folder and saves it.
     void saveThroughStore(const QByteArray& journal, QByteArray& saved) {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("DB")));
-        const QString dataFile = dir.filePath(QStringLiteral("DB/data.xml"));
+        const QString dataFolder = dir.filePath(QStringLiteral("DB"));
+        QVERIFY(QDir().mkdir(dataFolder));
+        const QString dataFile = dataFolder + QStringLiteral("/data.xml");
         QFile file(dataFile);
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(journal), journal.size());
         file.close();
-        QDir::setCurrent(dir.path());
         {
-            DreamEngine store(false, TestRegional());
-            store.Save();
+            DreamStore store(dataFolder, TestRegional());
+            store.save();
         }
-        QDir::setCurrent(home);
         saved = readAll(dataFile);
     }
 
@@ -48,9 +45,6 @@ class TestRoundTrip : public QObject {
     static QByteArrayList lines(const QByteArray& bytes) { return bytes.split('\n'); }
 
 private slots:
-    void initTestCase() { home = QDir::currentPath(); }
-    void cleanup() { QDir::setCurrent(home); }
-
     void savedAsExpected_data() {
         QTest::addColumn<QString>("name");
         QTest::newRow("Windows-1251, references for what it cannot hold") << "windows1251";

@@ -1,7 +1,7 @@
 #include "core/convert.h"
-#include "core/dream.h"
-#include "core/ini.h"
+#include "core/dream_store.h"
 #include "core/page.h"
+#include "core/settings.h"
 #include "gui/color_dialog.h"
 #include "gui/form_about.h"
 #include "gui/form_lists.h"
@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,7 +53,7 @@ QString ControlText(QWidget& form, const QString& key) {
     if (item == u"Size")
         return Child<QLineEdit>(form, "Size" + group)->text();
     if (item == u"Color")
-        return IntToStr(ButtonColor(Child<QToolButton>(form, "ColorButton" + group)));
+        return formatInteger(ButtonColor(Child<QToolButton>(form, "ColorButton" + group)));
     return Child<QToolButton>(form, item + group)->isChecked() ? "1" : "0";
 }
 
@@ -147,7 +148,7 @@ private:
     QList<QColor> chooserStarts;
     std::optional<QColor> chosenColor;
 
-    std::unique_ptr<DreamEngine> dreams;
+    std::unique_ptr<DreamStore> dreams;
     std::unique_ptr<TOptionsForm> options;
     int pagesShown = 0;
 };
@@ -178,10 +179,10 @@ void TestDialogs::cleanup() {
 }
 
 void TestDialogs::OpenOptions() {
-    dreams = std::make_unique<DreamEngine>(false);
-    options = std::make_unique<TOptionsForm>(dreams->GetIni(), [this] {
+    dreams = std::make_unique<DreamStore>(QDir::currentPath() + "/DB");
+    options = std::make_unique<TOptionsForm>(dreams->settings(), [this] {
         ++pagesShown;
-        WritePage("DB/text.htm", DreamPage(dreams->GetIni(), "I flew"));
+        writePage("DB/text.htm", dreamPage(dreams->settings(), "I flew"));
     });
     options->show();
     QVERIFY(QTest::qWaitForWindowExposed(options.get()));
@@ -350,7 +351,7 @@ void TestDialogs::optionsConversionErrorStopsLoading() {
     const QStringList changed = {"DejaVu Serif", "20", "255",   "1", "1", "1",
                                  "Webdings",     "30", "65280", "1", "1", "1"};
     for (int k = 0; k < FONT_KEYS.size(); ++k)
-        dreams->GetIni().SetValue(FONT_KEYS[k], FONT_KEYS[k] == key ? text : changed[k]);
+        dreams->settings().setValue(FONT_KEYS[k], FONT_KEYS[k] == key ? text : changed[k]);
     form.show();
 
     QCOMPARE(errors, QStringList{QStringLiteral("'%1' is not a valid integer value").arg(text)});
@@ -372,7 +373,7 @@ void TestDialogs::optionsEmptySizeStoredAndReported() {
     // The spinner keeps its last position, and so does the sample.
     QCOMPARE(Child<QLabel>(form, "DreamExLabel")->font().pointSize(), 10);
     QTest::mouseClick(Child<QPushButton>(form, "ApplyButton"), Qt::LeftButton);
-    QCOMPARE(dreams->GetIni().GetValue("DreamFontSize"), QString());
+    QCOMPARE(dreams->settings().value("DreamFontSize"), QString());
     QCOMPARE(pagesShown, 1);
 
     form.hide();
@@ -447,7 +448,7 @@ void TestDialogs::listsShowNamedEntries() {
     QFETCH(QList<int>, rows);
 
     WriteFile("DB/data.xml", Journal(places, {"back", "", "side"}));
-    DreamEngine store(false);
+    DreamStore store(QDir::currentPath() + "/DB");
     TForm2 form(store, [] {});
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -533,7 +534,7 @@ void TestDialogs::listsEditStore() {
     const QStringList places = {"home", "", "work"};
     const QStringList positions = {"back", "", "side"};
     WriteFile("DB/data.xml", Journal(places, positions));
-    DreamEngine store(false);
+    DreamStore store(QDir::currentPath() + "/DB");
     int repainted = 0;
     TForm2 form(store, [&] { ++repainted; });
     form.show();
@@ -561,8 +562,10 @@ void TestDialogs::listsEditStore() {
     QCOMPARE(Child<QLabel>(form, "Label1")->font().bold(), isPlaces);
     QCOMPARE(Child<QLabel>(form, "Label2")->font().bold(), !isPlaces);
 
-    QCOMPARE(isPlaces ? store.GetPlaces() : store.GetPositions(), names);
-    QCOMPARE(isPlaces ? store.GetPositions() : store.GetPlaces(), isPlaces ? positions : places);
+    QCOMPARE(isPlaces ? store.names(NameListKind::Places) : store.names(NameListKind::Positions),
+             names);
+    QCOMPARE(isPlaces ? store.names(NameListKind::Positions) : store.names(NameListKind::Places),
+             isPlaces ? positions : places);
     const std::vector<int>& rowTable = isPlaces ? form.PlaceRows : form.PositionRows;
     QCOMPARE(QList<int>(rowTable.begin(), rowTable.end()), rows);
     QStringList shown;
@@ -573,12 +576,12 @@ void TestDialogs::listsEditStore() {
     QCOMPARE(edit1->text(), edit);
     QCOMPARE(repainted, repaints);
     // The record shows its entry's name as the store has it now.
-    QCOMPARE(store.GetCellText(1, isPlaces ? 4 : 5), cell);
+    QCOMPARE(store.cellText(1, Column(isPlaces ? 4 : 5)), cell);
 }
 
 void TestDialogs::listsReopenRebuilds() {
     WriteFile("DB/data.xml", Journal({"home", "", "work"}, {"back", "", "side"}));
-    DreamEngine store(false);
+    DreamStore store(QDir::currentPath() + "/DB");
     TForm2 form(store, [] {});
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -589,7 +592,7 @@ void TestDialogs::listsReopenRebuilds() {
     QCOMPARE(form.ActiveList, TForm2::POSITION_LIST);
 
     form.close();
-    store.AddPlace("dacha"); // a change made elsewhere
+    store.addName(NameListKind::Places, "dacha"); // a change made elsewhere
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QCOMPARE(Texts(positionList), QStringList{"side"});

@@ -1,7 +1,7 @@
 #include "core/cp1251.h"
 #include "core/datetime.h"
-#include "core/dream.h"
-#include "core/xml.h"
+#include "core/dream_store.h"
+#include "core/journal_document.h"
 #include "gui/confirm_box.h"
 #include "window_fixture.h"
 
@@ -39,7 +39,7 @@ QByteArray Journal(int records = 10, const QString& dt1 = QString()) {
                         : i == 3 ? 2
                                  : 0)
                    .arg(10 * i);
-    return ToCp1251(xml + QStringLiteral("</Dreams></Contents>"));
+    return toCp1251(xml + QStringLiteral("</Dreams></Contents>"));
 }
 
 struct Record {
@@ -50,13 +50,13 @@ struct Record {
 
 // The records of DB/data.xml in document order.
 QList<Record> ReadJournal() {
-    TXMLDocument document(QStringLiteral("DB/data.xml"), u'.');
-    const TXMLDreamsType dreams = document.GetContents().GetDreams();
+    JournalDocument document(QStringLiteral("DB/data.xml"), u'.');
+    const DreamList dreams = document.root().dreams();
     QList<Record> records;
-    for (int i = 0; i < dreams.GetCount(); ++i) {
-        const TXMLDreamType d = dreams.GetItem(i);
-        records.append({d.GetDt(), d.GetClock(), d.GetType(), d.GetPlace(), d.GetPosition(),
-                        d.GetClarity(), d.GetDuration(), d.GetSubject()});
+    for (int i = 0; i < dreams.count(); ++i) {
+        const DreamNode d = dreams.at(i);
+        records.append({d.dt(), d.clock(), d.type(), d.place(), d.position(), d.clarity(),
+                        d.duration(), d.subject()});
     }
     return records;
 }
@@ -65,7 +65,7 @@ QList<Record> ReadJournal() {
 QString Field(const Record& record, int column) {
     QDate date;
     QTime time;
-    DecodeDateTime(record.dt, date, time);
+    decodeDateTime(record.dt, date, time);
     const int numbers[] = {0,
                            record.clock,
                            0,
@@ -109,7 +109,7 @@ private:
 
     // Opens the lock of a row and makes one of its cells the focus cell.
     void FocusUnlocked(int row, int column) {
-        Click(row, LOCK_COLUMN);
+        Click(row, int(Column::Lock));
         Click(row, column);
         QCOMPARE(table->currentIndex(), table->model()->index(row - 1, column));
     }
@@ -239,13 +239,13 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         if (leave != u"close") { // every editor is gone, the value stored
             QVERIFY(!maskEdit->isVisible() && !comboBox->isVisible() && !CellEditor());
-            QCOMPARE(form->Dreams().GetCellText(3, column).isEmpty(), false);
+            QCOMPARE(form->Dreams().cellText(3, Column(column)).isEmpty(), false);
         }
         QCOMPARE(errors, QStringList());
         const QList<Record> saved = Saved();
         QCOMPARE(saved.size(), before.size());
         for (int i = 0; i < saved.size(); ++i)
-            for (int c = 0; c < LOCK_COLUMN; ++c)
+            for (int c = 0; c < int(Column::Lock); ++c)
                 QCOMPARE(Field(saved[i], c),
                          i == 2 && c == column ? expected : Field(before[i], c));
     }
@@ -262,7 +262,7 @@ private slots:
         WriteJournal(Journal());
         Open();
         // The editor reads its own layout, day first, whatever the user's date format.
-        form->Dreams().GetRegional().shortDateFormat = QStringLiteral("M/d/yyyy");
+        form->Dreams().regional().shortDateFormat = QStringLiteral("M/d/yyyy");
         FocusUnlocked(3, 0);
         QTest::keyClick(table, Qt::Key_F2);
         Type("0102" + TwoDigits(year));
@@ -295,7 +295,7 @@ private slots:
         WriteJournal(Journal(10, dt));
         const QList<Record> before = ReadJournal();
         Open();
-        form->Dreams().GetRegional().shortDateFormat = shortDateFormat;
+        form->Dreams().regional().shortDateFormat = shortDateFormat;
         FocusUnlocked(1, 0);
         QTest::keyClick(table, Qt::Key_F2);
         QCOMPARE(maskEdit->displayText(), shown);
@@ -328,7 +328,7 @@ private slots:
         QCOMPARE(errors, QStringList());
         QDate date;
         QTime time;
-        DecodeDateTime(Saved()[0].dt, date, time);
+        decodeDateTime(Saved()[0].dt, date, time);
         QCOMPARE(QDateTime(date, QTime(time.hour(), time.minute(), time.second())), stored);
     }
 
@@ -378,7 +378,7 @@ private slots:
         Click(3, 0);
         Click(3, 0);
         QVERIFY(!CellEditor() && !maskEdit->isVisible());
-        Click(3, LOCK_COLUMN); // unlocked, the focus in its Lock column
+        Click(3, int(Column::Lock)); // unlocked, the focus in its Lock column
         QTest::keyClick(table, Qt::Key_F2);
         QTest::keyClick(table, 'x');
         QTest::keyClick(table, Qt::Key_Return);
@@ -455,12 +455,12 @@ private slots:
         Type("First");
         QTest::keyClick(CellEditor(), Qt::Key_Return);
         QVERIFY(!CellEditor());
-        QCOMPARE(form->Dreams().GetCellText(3, 2), QStringLiteral("First"));
+        QCOMPARE(form->Dreams().cellText(3, Column::Subject), QStringLiteral("First"));
         QCOMPARE(form->pendingText, QStringLiteral("First")); // still pending
         // The next commit writes it again, into the same record.
-        form->Dreams().SetCellText(3, 2, QStringLiteral("Changed meanwhile"));
+        form->Dreams().setCellText(3, Column::Subject, QStringLiteral("Changed meanwhile"));
         Click(5, 2);
-        QCOMPARE(form->Dreams().GetCellText(3, 2), QStringLiteral("First"));
+        QCOMPARE(form->Dreams().cellText(3, Column::Subject), QStringLiteral("First"));
 
         // A text that does not convert stores nothing, and the editor stays open.
         FocusUnlocked(4, 6);
@@ -469,7 +469,7 @@ private slots:
         QTest::keyClick(CellEditor(), Qt::Key_Return);
         QCOMPARE(errors, QStringList{"'4b' is not a valid integer value"});
         QVERIFY(CellEditor());
-        QCOMPARE(form->Dreams().GetCellText(4, 6), QStringLiteral("4"));
+        QCOMPARE(form->Dreams().cellText(4, Column::Clarity), QStringLiteral("4"));
     }
 
     void emptyTextIsNeverStored() {
@@ -544,7 +544,7 @@ private slots:
         QCOMPARE(tabs->currentIndex(), 0);
         QVERIFY(memo->isReadOnly());
         Trigger("Ascending1"); // descending by clarity: Dream 10 first
-        QCOMPARE(form->Dreams().GetCellText(1, 2), QStringLiteral("Dream 10"));
+        QCOMPARE(form->Dreams().cellText(1, Column::Subject), QStringLiteral("Dream 10"));
         QCOMPARE(form->currentRow, 2);
         QVERIFY(Page().endsWith("Text 8</body>"));
     }
@@ -568,8 +568,8 @@ private slots:
     void filters() {
         WriteJournal(Journal());
         Open();
-        Click(8, LOCK_COLUMN); // row 8 current and unlocked, the focus in its Lock column
-        Trigger("dream2");     // five records are left
+        Click(8, int(Column::Lock)); // row 8 current and unlocked, the focus in its Lock column
+        Trigger("dream2");           // five records are left
         QCOMPARE(table->model()->rowCount(), 5);
         QCOMPARE(form->currentRow, 5);
         QCOMPARE(table->currentIndex(), table->model()->index(4, 0));
@@ -615,7 +615,7 @@ private slots:
         QCOMPARE(saved.size(), 11);
         QCOMPARE(saved.last().type, type);
         QCOMPARE(saved.last().subject, QStringLiteral("S U B J E C T"));
-        QCOMPARE(saved.last().dt, Today());
+        QCOMPARE(saved.last().dt, today());
     }
 
     void deleteRecord() {
@@ -713,10 +713,10 @@ private slots:
         QTest::keyClick(comboBox, Qt::Key_Return);
         QVERIFY(!comboBox->isVisible());
         QVERIFY(table->hasFocus());
-        QCOMPARE(form->Dreams().GetCellText(3, 4), QStringLiteral("home"));
+        QCOMPARE(form->Dreams().cellText(3, Column::Place), QStringLiteral("home"));
 
         FocusUnlocked(2, 4); // place 1, the blanked name: an empty cell, no entry selected
-        QCOMPARE(form->Dreams().GetCellText(2, 4), QString());
+        QCOMPARE(form->Dreams().cellText(2, Column::Place), QString());
         QTest::keyClick(table, Qt::Key_F2);
         QCOMPARE(comboBox->currentIndex(), -1);
         QTest::keyClick(comboBox, Qt::Key_Return);
@@ -732,7 +732,7 @@ private slots:
         Choose(QStringLiteral("side"), false);
         table->verticalScrollBar()->setValue(2); // as if Enter was pressed
         QVERIFY(!comboBox->isVisible());
-        QCOMPARE(form->Dreams().GetCellText(3, 5), QStringLiteral("side"));
+        QCOMPARE(form->Dreams().cellText(3, Column::Position), QStringLiteral("side"));
 
         Click(3, 0);
         Click(3, 0);

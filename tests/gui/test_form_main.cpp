@@ -1,5 +1,5 @@
 #include "core/cp1251.h"
-#include "core/dream.h"
+#include "core/dream_store.h"
 #include "core/error.h"
 #include "window_fixture.h"
 
@@ -56,7 +56,7 @@ QByteArray JournalOf(int records) {
 
 int SectionsWidth(const QTableView* table) {
     int width = 0;
-    for (int column = 0; column < NUM_COLUMNS; ++column)
+    for (int column = 0; column < tableColumnCount; ++column)
         width += table->horizontalHeader()->sectionSize(column);
     return width;
 }
@@ -119,7 +119,7 @@ void TestFormMain::startsOnEmptyFolder() {
     QCOMPARE(form->unlockedRow, TForm1::NO_ROW);
     QVERIFY(table);
     QCOMPARE(table->model()->rowCount(), 0);
-    QCOMPARE(table->model()->columnCount(), NUM_COLUMNS);
+    QCOMPARE(table->model()->columnCount(), tableColumnCount);
 
     QVERIFY(memo);
     QVERIFY(memo->isReadOnly());
@@ -139,7 +139,7 @@ void TestFormMain::startsOnEmptyFolder() {
 }
 
 void TestFormMain::showsJournalAndKeepsEveryCharacter() {
-    WriteJournal(ToCp1251(JOURNAL));
+    WriteJournal(toCp1251(JOURNAL));
     Create();
     QCOMPARE(form->currentRow, 1);
     QVERIFY(table);
@@ -147,7 +147,7 @@ void TestFormMain::showsJournalAndKeepsEveryCharacter() {
 
     const QStringList titles = {"Date",     "Clock",   "Subject",  "Type", "Place",
                                 "Position", "Clarity", "Duration", "Lock"};
-    for (int column = 0; column < NUM_COLUMNS; ++column)
+    for (int column = 0; column < tableColumnCount; ++column)
         QCOMPARE(model->headerData(column, Qt::Horizontal).toString(), titles[column]);
 
     // Rows in date order, with the names looked up in the lists; an unreadable clarity is blank.
@@ -157,7 +157,7 @@ void TestFormMain::showsJournalAndKeepsEveryCharacter() {
         {"morning", "Check ✓ mark", "OOBE", "home", "?", "", "5", ""}};
     QCOMPARE(model->rowCount(), rows.size());
     for (int row = 0; row < rows.size(); ++row)
-        for (int column = 1; column < NUM_COLUMNS; ++column)
+        for (int column = 1; column < tableColumnCount; ++column)
             QCOMPARE(model->index(row, column).data().toString(), rows[row][column - 1]);
     QVERIFY(!model->index(0, 0).data().toString().isEmpty());
 
@@ -168,11 +168,11 @@ void TestFormMain::showsJournalAndKeepsEveryCharacter() {
 
     form->close();
     form.reset();
-    DreamEngine reloaded(false);
-    QCOMPARE(reloaded.GetCount(), rows.size());
+    DreamStore reloaded(QDir::currentPath() + "/DB");
+    QCOMPARE(reloaded.count(), rows.size());
     for (int row = 1; row <= rows.size(); ++row)
-        QCOMPARE(reloaded.GetCellText(row, 2), rows[row - 1][1]);
-    QCOMPARE(reloaded.GetDream(0).GetText(), QStringLiteral("Я летел"));
+        QCOMPARE(reloaded.cellText(row, Column::Subject), rows[row - 1][1]);
+    QCOMPARE(reloaded.dreamNode(0).text(), QStringLiteral("Я летел"));
 }
 
 void TestFormMain::damagedDataFileStopsStartUp() {
@@ -186,7 +186,7 @@ void TestFormMain::damagedDataFileStopsStartUp() {
         Create();
         QFAIL("the window was created over a damaged file");
     } catch (const Error& error) {
-        message = error.Message();
+        message = error.message();
     }
     QVERIFY2(message.contains(QStringLiteral("data.xml")), qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("line")), qPrintable(message));
@@ -214,7 +214,7 @@ void TestFormMain::columnWidthsFillClientWidth() {
     QTRY_COMPARE(form->size(), size);
     QCOMPARE(viewport->width(), clientWidth);
 
-    for (int column = 0; column < NUM_COLUMNS; ++column)
+    for (int column = 0; column < tableColumnCount; ++column)
         QCOMPARE(form->ColumnWidth(column), widths[column]);
     QCOMPARE(SectionsWidth(table), clientWidth);
 }

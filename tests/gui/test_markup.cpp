@@ -1,5 +1,5 @@
 #include "core/cp1251.h"
-#include "core/dream.h"
+#include "core/dream_store.h"
 #include "gui/color_dialog.h"
 #include "window_fixture.h"
 
@@ -16,7 +16,7 @@ QByteArray XmlText(QString text) {
     text.replace(u'&', QStringLiteral("&amp;"))
         .replace(u'<', QStringLiteral("&lt;"))
         .replace(u'>', QStringLiteral("&gt;"));
-    return ToCp1251(text);
+    return toCp1251(text);
 }
 
 // Two records; record 1's text has two lines.
@@ -90,7 +90,7 @@ private slots:
         QFETCH(int, selectionStart);
         QFETCH(int, selectionLength);
         Open();
-        Click(1, LOCK_COLUMN);
+        Click(1, int(Column::Lock));
         Select(start, length);
         Trigger(qPrintable(command));
         QCOMPARE(memo->toPlainText(), text);
@@ -105,7 +105,7 @@ private slots:
 
     void boldTwiceNests() {
         Open();
-        Click(1, LOCK_COLUMN);
+        Click(1, int(Column::Lock));
         Select(0, 5);
         Trigger("Bold1");
         Trigger("Bold1");
@@ -115,7 +115,7 @@ private slots:
 
     void lucidPassageOnThePage() {
         Open();
-        Click(1, LOCK_COLUMN);
+        Click(1, int(Column::Lock));
         Select(0, 5);
         Trigger("Lucid1");
         ClickTab(0);
@@ -132,16 +132,16 @@ private slots:
             Trigger(command);
         QCOMPARE(memo->toPlainText(), QStringLiteral("first line\nsecond line"));
         // Another row unlocked: the locked record's source stays as it is.
-        Click(2, LOCK_COLUMN);
+        Click(2, int(Column::Lock));
         Click(1, 1);
         ClickTab(1);
         Select(0, 5);
         for (const char* command : {"Bold1", "Lucid1", "Color1"})
             Trigger(command);
         QCOMPARE(memo->toPlainText(), QStringLiteral("first line\nsecond line"));
-        Click(2, LOCK_COLUMN);
+        Click(2, int(Column::Lock));
         // Unlocked, but the "View" tab shows the page: the editor is hidden.
-        Click(1, LOCK_COLUMN);
+        Click(1, int(Column::Lock));
         QTest::keyClicks(memo, QStringLiteral("x"));
         ClickTab(0);
         SetColorChooser([](QColor, QWidget*) { return std::optional<QColor>(Qt::red); });
@@ -157,7 +157,7 @@ private slots:
 
     void colourCodes() {
         Open();
-        Click(1, LOCK_COLUMN);
+        Click(1, int(Column::Lock));
         QList<QColor> offered;
         std::optional<QColor> answer;
         SetColorChooser([&](QColor initial, QWidget*) {
@@ -180,7 +180,7 @@ private slots:
 
     void typingKeepsAPendingCellEdit() {
         Open();
-        Click(1, LOCK_COLUMN);
+        Click(1, int(Column::Lock));
         Click(1, 2);
         QTest::keyClick(table, Qt::Key_F2);
         auto* editor = qobject_cast<QLineEdit*>(table->indexWidget(table->currentIndex()));

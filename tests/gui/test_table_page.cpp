@@ -1,5 +1,5 @@
 #include "core/cp1251.h"
-#include "core/dream.h"
+#include "core/dream_store.h"
 #include "window_fixture.h"
 
 #include <QDesktopServices>
@@ -21,7 +21,7 @@ QByteArray Journal() {
                    "<duration>%2</duration><text>Text %2</text></Dream>")
                    .arg(38000 + r)
                    .arg(r);
-    return ToCp1251(xml + QStringLiteral("</Dreams></Contents>"));
+    return toCp1251(xml + QStringLiteral("</Dreams></Contents>"));
 }
 
 const QByteArray DEFAULT_STYLE =
@@ -68,7 +68,7 @@ private slots:
     void lockOpensClosesAndMoves() {
         WriteJournal(Journal());
         Open();
-        Click(2, LOCK_COLUMN);
+        Click(2, int(Column::Lock));
         QCOMPARE(form->currentRow, 2);
         QCOMPARE(form->unlockedRow, 2);
         ExpectPane(1, true, true);
@@ -81,12 +81,12 @@ private slots:
         ExpectPane(1, true, true);
         QVERIFY(table->editTriggers() != QAbstractItemView::NoEditTriggers);
 
-        Click(2, LOCK_COLUMN); // the same Lock cell again closes it
+        Click(2, int(Column::Lock)); // the same Lock cell again closes it
         QCOMPARE(form->unlockedRow, TForm1::NO_ROW);
         ExpectPane(0, false, false);
 
-        Click(2, LOCK_COLUMN);
-        Click(5, LOCK_COLUMN); // opening row 5 closes row 2
+        Click(2, int(Column::Lock));
+        Click(5, int(Column::Lock)); // opening row 5 closes row 2
         QCOMPARE(form->unlockedRow, 5);
         QCOMPARE(form->currentRow, 5);
 
@@ -136,7 +136,7 @@ private slots:
     void typingStoresTheTextAtOnce() {
         WriteJournal(Journal());
         Open();
-        Click(1, LOCK_COLUMN);
+        Click(1, int(Column::Lock));
         memo->moveCursor(QTextCursor::End);
         QTest::keyClicks(memo, QStringLiteral(" and"));
         QTest::keyClick(memo, Qt::Key_Return);
@@ -145,24 +145,24 @@ private slots:
                            QStringLiteral("Луна"));
         QCoreApplication::sendEvent(memo, &cyrillic);
         QTest::keyClicks(memo, QStringLiteral("</lucid>"));
-        QCOMPARE(form->pendingCol, TEXT_COLUMN);
+        QCOMPARE(form->pendingCol, int(Column::Text));
         QCOMPARE(form->pendingRow, 1);
         // Undoing back to the text shown first still stores what the editor shows.
         ClickTab(0);
         QCOMPARE(Page(), DEFAULT_STYLE + "<body>\r\nText 1 and<BR><div class=\"lucid\">" +
-                             ToCp1251(QStringLiteral("Луна")) + "</div></body>");
+                             toCp1251(QStringLiteral("Луна")) + "</div></body>");
         form->close();
         form.reset();
         const QByteArray saved = ReadFile(QStringLiteral("DB/data.xml"));
         QVERIFY(
-            saved.contains("<text>Text 1 and\n&lt;lucid&gt;" + ToCp1251(QStringLiteral("Луна"))));
+            saved.contains("<text>Text 1 and\n&lt;lucid&gt;" + toCp1251(QStringLiteral("Луна"))));
         QVERIFY(!saved.contains('\r') && !saved.contains("&#13;"));
     }
 
     void undoKeepsRecordAndEditorAlike() {
         WriteJournal(Journal());
         Open();
-        Click(1, LOCK_COLUMN);
+        Click(1, int(Column::Lock));
         QTest::keyClicks(memo, QStringLiteral("x"));
         memo->undo();
         ClickTab(0);
@@ -184,7 +184,7 @@ private slots:
     void paintedCells() {
         WriteJournal(Journal());
         Open();
-        Click(2, LOCK_COLUMN);
+        Click(2, int(Column::Lock));
         Click(3, 2); // row 3 current, row 2 unlocked
         const QImage image = table->grab().toImage();
         const auto pixelIn = [&](int row, int column, QPoint offset) {
@@ -220,12 +220,12 @@ private slots:
         QVERIFY(!hasColor(1, 2, QColor(22, 153, 201)));
         QVERIFY(hasPixel(1, 2, isInk)); // antialiased black
         // Padlocks: both have the yellow body; only the closed one reaches down on its right leg.
-        QVERIFY(hasColor(1, LOCK_COLUMN, QColor(0xF2, 0xC9, 0x4C)));
-        QVERIFY(hasColor(2, LOCK_COLUMN, QColor(0xF2, 0xC9, 0x4C)));
-        const QRect lockCell = table->visualRect(table->model()->index(0, LOCK_COLUMN));
+        QVERIFY(hasColor(1, int(Column::Lock), QColor(0xF2, 0xC9, 0x4C)));
+        QVERIFY(hasColor(2, int(Column::Lock), QColor(0xF2, 0xC9, 0x4C)));
+        const QRect lockCell = table->visualRect(table->model()->index(0, int(Column::Lock)));
         const QPoint picture((lockCell.width() - 16) / 2, (lockCell.height() - 16) / 2);
-        QCOMPARE(pixelIn(1, LOCK_COLUMN, picture + QPoint(11, 5)), QColor(0xA0, 0xA0, 0xA0));
-        QCOMPARE(pixelIn(2, LOCK_COLUMN, picture + QPoint(11, 5)), QColor(212, 237, 241));
+        QCOMPARE(pixelIn(1, int(Column::Lock), picture + QPoint(11, 5)), QColor(0xA0, 0xA0, 0xA0));
+        QCOMPARE(pixelIn(2, int(Column::Lock), picture + QPoint(11, 5)), QColor(212, 237, 241));
         // Clarity is right-aligned: its text "-1" lies in the cell's right half.
         const QRect clarity = table->visualRect(table->model()->index(0, 6));
         const QPoint origin = table->viewport()->mapTo(table, clarity.topLeft());

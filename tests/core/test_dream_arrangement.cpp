@@ -1,4 +1,4 @@
-#include "core/dream.h"
+#include "core/dream_store.h"
 #include "core/error.h"
 #include "journal_fixture.h"
 
@@ -21,21 +21,21 @@ std::vector<int> ExchangeSorted(std::vector<int> view, const std::vector<double>
 }
 } // namespace
 
-class TestArrange : public QObject {
+class TestDreamArrangement : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> dir;
     QString home;
 
-    std::unique_ptr<DreamEngine> Open(const QList<FixtureDream>& dreams) {
+    std::unique_ptr<DreamStore> Open(const QList<FixtureDream>& dreams) {
         WriteJournal(dir->path(), dreams);
-        return std::make_unique<DreamEngine>(true, TestRegional());
+        return std::make_unique<DreamStore>(QDir::currentPath(), TestRegional());
     }
 
-    static QList<int> View(DreamEngine& dreams) {
+    static QList<int> View(DreamStore& dreams) {
         QList<int> view;
-        for (int i = 0; i < dreams.GetCount(); ++i)
-            view << dreams.GetArrange().GetRecord(i);
+        for (int i = 0; i < dreams.count(); ++i)
+            view << dreams.arrangement().record(i);
         return view;
     }
 
@@ -56,21 +56,24 @@ private slots:
         QTest::addColumn<bool>("ascending");
         QTest::addColumn<int>("filter");
         QTest::addColumn<QList<int>>("view");
-        QTest::newRow("empty store") << QList<FixtureDream>{} << 0 << true << 255 << QList<int>{};
-        QTest::newRow("dates 5 3 4") << QList<FixtureDream>{{.dt = "5"}, {.dt = "3"}, {.dt = "4"}}
-                                     << 0 << true << 255 << QList<int>{1, 2, 0};
+        QTest::newRow("empty store")
+            << QList<FixtureDream>{} << 0 << true << DreamArrangement::allKinds << QList<int>{};
+        QTest::newRow("dates 5 3 4")
+            << QList<FixtureDream>{{.dt = "5"}, {.dt = "3"}, {.dt = "4"}} << 0 << true
+            << DreamArrangement::allKinds << QList<int>{1, 2, 0};
         QTest::newRow("equal clarity turns over")
             << QList<FixtureDream>{{.clarity = "2"}, {.clarity = "2"}, {.clarity = "1"}} << 1
-            << true << 255 << QList<int>{2, 1, 0};
+            << true << DreamArrangement::allKinds << QList<int>{2, 1, 0};
         QTest::newRow("descending clarity")
             << QList<FixtureDream>{{.clarity = "1"}, {.clarity = "1"}, {.clarity = "2"}} << 1
-            << false << 255 << QList<int>{2, 1, 0};
-        QTest::newRow("days 7 7 6") << QList<FixtureDream>{{.dt = "7"}, {.dt = "7"}, {.dt = "6"}}
-                                    << 0 << true << 255 << QList<int>{2, 1, 0};
+            << false << DreamArrangement::allKinds << QList<int>{2, 1, 0};
+        QTest::newRow("days 7 7 6")
+            << QList<FixtureDream>{{.dt = "7"}, {.dt = "7"}, {.dt = "6"}} << 0 << true
+            << DreamArrangement::allKinds << QList<int>{2, 1, 0};
         QTest::newRow("duration") << QList<FixtureDream>{{.duration = "30"},
                                                          {.duration = "-5"},
                                                          {.duration = "10"}}
-                                  << 2 << true << 255 << QList<int>{1, 2, 0};
+                                  << 2 << true << DreamArrangement::allKinds << QList<int>{1, 2, 0};
         QTest::newRow("filter 0 over types 0 2 0 1")
             << QList<FixtureDream>{{.dt = "9", .type = "0"},
                                    {.type = "2"},
@@ -80,7 +83,7 @@ private slots:
         QTest::newRow("filter 1 with no lucid dream")
             << QList<FixtureDream>{{.type = "0"}, {.type = "2"}} << 0 << true << 1 << QList<int>{};
         QTest::newRow("negative type is a signed filter")
-            << QList<FixtureDream>{{.type = "-2"}, {.type = "254"}} << 0 << true << 254
+            << QList<FixtureDream>{{.type = "-2"}, {.type = "254"}} << 0 << true << -2
             << QList<int>{0};
     }
     void arrangements() {
@@ -90,39 +93,39 @@ private slots:
         QFETCH(int, filter);
         QFETCH(QList<int>, view);
         auto dreams = Open(journal);
-        DreamArrange& arrange = dreams->GetArrange();
-        arrange.SetSortKey(std::uint8_t(sortKey));
-        arrange.SetAscending(ascending);
-        arrange.SetFilter(std::uint8_t(filter));
-        arrange.Arrange();
+        DreamArrangement& arrange = dreams->arrangement();
+        arrange.setSortKey(DreamArrangement::SortKey(sortKey));
+        arrange.setAscending(ascending);
+        arrange.setKindFilter(filter);
+        arrange.arrange();
         QCOMPARE(View(*dreams), view);
-        QCOMPARE(dreams->GetCount(), view.size());
+        QCOMPARE(dreams->count(), view.size());
     }
 
     void settingsWaitForArrange() {
         auto dreams = Open({{.dt = "2", .type = "1"}, {.dt = "1", .type = "0"}});
-        dreams->GetArrange().SetFilter(1);
-        dreams->GetArrange().SetAscending(false);
+        dreams->arrangement().setKindFilter(1);
+        dreams->arrangement().setAscending(false);
         QCOMPARE(View(*dreams), QList<int>({1, 0}));
-        dreams->GetArrange().Arrange();
+        dreams->arrangement().arrange();
         QCOMPARE(View(*dreams), QList<int>({0}));
     }
 
     void unreadableTypeLeavesEveryRecord() {
         auto dreams = Open({{.dt = "3"}, {.dt = "1", .type = ""}, {.dt = "2"}});
-        dreams->GetArrange().SetFilter(0);
-        QVERIFY_THROWS_EXCEPTION(Error, dreams->GetArrange().Arrange());
+        dreams->arrangement().setKindFilter(0);
+        QVERIFY_THROWS_EXCEPTION(Error, dreams->arrangement().arrange());
         QCOMPARE(View(*dreams), QList<int>({0, 1, 2}));
     }
 
     void unreadableKeyIsReported() {
         auto dreams = Open({{.clarity = "1"}, {.clarity = "x"}});
-        dreams->GetArrange().SetSortKey(1);
+        dreams->arrangement().setSortKey(DreamArrangement::SortKey::Clarity);
         try {
-            dreams->GetArrange().Arrange();
+            dreams->arrangement().arrange();
             QFAIL("no error");
         } catch (const Error& e) {
-            QCOMPARE(e.Message(), QStringLiteral("'x' is not a valid integer value"));
+            QCOMPARE(e.message(), QStringLiteral("'x' is not a valid integer value"));
         }
     }
 
@@ -147,17 +150,18 @@ private slots:
                                 .duration = QString::number(duration.back())});
             }
             auto dreams = Open(journal);
-            DreamArrange& arrange = dreams->GetArrange();
+            DreamArrangement& arrange = dreams->arrangement();
             for (int key = 0; key < 3; ++key)
                 for (bool ascending : {true, false})
-                    for (int filter : {255, 0, 2}) {
-                        arrange.SetSortKey(std::uint8_t(key));
-                        arrange.SetAscending(ascending);
-                        arrange.SetFilter(std::uint8_t(filter));
-                        arrange.Arrange();
+                    for (int filter : {DreamArrangement::allKinds, 0, 2}) {
+                        arrange.setSortKey(DreamArrangement::SortKey(key));
+                        arrange.setAscending(ascending);
+                        arrange.setKindFilter(filter);
+                        arrange.arrange();
                         std::vector<int> filtered;
                         for (int i = 0; i < n; ++i)
-                            if (filter == 255 || type[std::size_t(i)] == filter)
+                            if (filter == DreamArrangement::allKinds ||
+                                type[std::size_t(i)] == filter)
                                 filtered.push_back(i);
                         const auto expected = ExchangeSorted(filtered,
                                                              key == 0   ? dt
@@ -171,5 +175,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestArrange)
-#include "test_arrange.moc"
+QTEST_GUILESS_MAIN(TestDreamArrangement)
+#include "test_dream_arrangement.moc"

@@ -1,6 +1,6 @@
 #include "core/cp1251.h"
 #include "core/error.h"
-#include "core/xml.h"
+#include "core/journal_document.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,16 +22,16 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
 const QByteArray HEADER = "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\n";
 } // namespace
 
-class TestXml : public QObject {
+class TestJournalDocument : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
     QString path;
 
     // Loads a document from the given bytes, written to a fresh data.xml.
-    std::unique_ptr<TXMLDocument> Load(const QByteArray& bytes) {
+    std::unique_ptr<JournalDocument> Load(const QByteArray& bytes) {
         WriteAll(path, bytes);
-        return std::make_unique<TXMLDocument>(path, u',');
+        return std::make_unique<JournalDocument>(path, u',');
     }
 
     void ExpectError(const std::function<void()>& read, const QString& message) {
@@ -39,7 +39,7 @@ class TestXml : public QObject {
             read();
             QFAIL("no error");
         } catch (const Error& e) {
-            QCOMPARE(e.Message(), message);
+            QCOMPARE(e.message(), message);
         }
     }
 
@@ -49,12 +49,12 @@ private slots:
     void missingElementsAreCreatedLast() {
         auto doc =
             Load(HEADER + "<Contents><Dreams><Dream><dt>38334</dt></Dream></Dreams></Contents>");
-        TXMLContentsType contents = doc->GetContents();
-        QCOMPARE(contents.GetPlaces().GetCount(), 0);
-        TXMLDreamType dream = contents.GetDreams().GetItem(0);
-        dream.SetClarity(-1);
-        QCOMPARE(dream.GetClarity(), -1);
-        doc->Save();
+        JournalRoot contents = doc->root();
+        QCOMPARE(contents.nameList(NameListKind::Places).count(), 0);
+        DreamNode dream = contents.dreams().at(0);
+        dream.setClarity(-1);
+        QCOMPARE(dream.clarity(), -1);
+        doc->save();
         const QByteArray saved = ReadAll(path);
         QVERIFY(saved.indexOf("<Places") > saved.indexOf("</Dreams>"));
         QVERIFY(saved.indexOf("<clarity>-1</clarity>") > saved.indexOf("<dt>38334</dt>"));
@@ -66,36 +66,36 @@ private slots:
                                  "<place><b/>1</place><subject><!--note-->x</subject>"
                                  "<text><![CDATA[a]]></text><type>x</type>"
                                  "</Dream></Dreams></Contents>");
-        const TXMLDreamType dream = doc->GetContents().GetDreams().GetItem(0);
+        const DreamNode dream = doc->root().dreams().at(0);
         const QString single = QStringLiteral("Element does not contain a single text node");
-        ExpectError([&] { dream.GetPlace(); }, single);
-        ExpectError([&] { dream.GetSubject(); }, single);
-        ExpectError([&] { dream.GetText(); }, single);
-        ExpectError([&] { dream.GetClarity(); }, QStringLiteral("'' is not a valid integer value"));
-        ExpectError([&] { dream.GetType(); }, QStringLiteral("'x' is not a valid integer value"));
+        ExpectError([&] { dream.place(); }, single);
+        ExpectError([&] { dream.subject(); }, single);
+        ExpectError([&] { dream.text(); }, single);
+        ExpectError([&] { dream.clarity(); }, QStringLiteral("'' is not a valid integer value"));
+        ExpectError([&] { dream.type(); }, QStringLiteral("'x' is not a valid integer value"));
         // The other fields still read.
-        QCOMPARE(dream.GetDt(), 38334.5);
-        QCOMPARE(dream.GetClock(), 1);
+        QCOMPARE(dream.dt(), 38334.5);
+        QCOMPARE(dream.clock(), 1);
     }
 
     void textsRoundTrip() {
         auto doc = Load(HEADER + "<Contents>\n\t<Dreams>\n\t</Dreams>\n</Contents>");
-        TXMLDreamType dream = doc->GetContents().GetDreams().Add();
-        dream.SetSubject(QStringLiteral("a<b & c>\"d\""));
-        dream.SetText(QStringLiteral("first\r\nsecond\nЛуна ✓ \U0001F319"));
-        dream.SetClock(2);
-        doc->GetContents().GetPlaces().Add(QStringLiteral("   "));
-        doc->Save();
+        DreamNode dream = doc->root().dreams().append();
+        dream.setSubject(QStringLiteral("a<b & c>\"d\""));
+        dream.setText(QStringLiteral("first\r\nsecond\nЛуна ✓ \U0001F319"));
+        dream.setClock(2);
+        doc->root().nameList(NameListKind::Places).append(QStringLiteral("   "));
+        doc->save();
 
-        auto again = std::make_unique<TXMLDocument>(path, u',');
-        const TXMLDreamType read = again->GetContents().GetDreams().GetItem(0);
-        QCOMPARE(again->GetContents().GetDreams().GetCount(), 1);
-        QCOMPARE(read.GetSubject(), QStringLiteral("a<b & c>\"d\""));
+        auto again = std::make_unique<JournalDocument>(path, u',');
+        const DreamNode read = again->root().dreams().at(0);
+        QCOMPARE(again->root().dreams().count(), 1);
+        QCOMPARE(read.subject(), QStringLiteral("a<b & c>\"d\""));
         // The XML end-of-line rule leaves single line feeds.
-        QCOMPARE(read.GetText(), QStringLiteral("first\nsecond\nЛуна ✓ \U0001F319"));
-        QCOMPARE(read.GetClock(), 2);
+        QCOMPARE(read.text(), QStringLiteral("first\nsecond\nЛуна ✓ \U0001F319"));
+        QCOMPARE(read.clock(), 2);
         // A name of blanks is a name, not layout.
-        QCOMPARE(again->GetContents().GetPlaces().GetItem(0), QStringLiteral("   "));
+        QCOMPARE(again->root().nameList(NameListKind::Places).at(0), QStringLiteral("   "));
     }
 
     void savedInWindows1251WithReferences() {
@@ -103,13 +103,13 @@ private slots:
         auto doc = Load("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Contents><Places>"
                         "<place>" +
                         QStringLiteral("Дача ✓").toUtf8() + "</place></Places></Contents>");
-        QCOMPARE(doc->GetContents().GetPlaces().GetItem(0), QStringLiteral("Дача ✓"));
-        doc->SetEncoding(QStringLiteral("Windows-1251"));
-        doc->Save();
+        QCOMPARE(doc->root().nameList(NameListKind::Places).at(0), QStringLiteral("Дача ✓"));
+        doc->setEncoding(QStringLiteral("Windows-1251"));
+        doc->save();
         const QByteArray saved = ReadAll(path);
         QVERIFY(saved.startsWith("<?xml version=\"1.0\" encoding=\"Windows-1251\"?>"));
-        QVERIFY(saved.contains("<place>" + ToCp1251(QStringLiteral("Дача")) + " &#10003;</place>"));
-        QCOMPARE(TXMLDocument(path, u',').GetContents().GetPlaces().GetItem(0),
+        QVERIFY(saved.contains("<place>" + toCp1251(QStringLiteral("Дача")) + " &#10003;</place>"));
+        QCOMPARE(JournalDocument(path, u',').root().nameList(NameListKind::Places).at(0),
                  QStringLiteral("Дача ✓"));
     }
 
@@ -119,11 +119,11 @@ private slots:
             QStringLiteral("<Contents><Places><place>Сон</place></Places></Contents>");
         auto utf16 = Load(QByteArray("\xFF\xFE") +
                           QByteArray(reinterpret_cast<const char*>(xml.utf16()), 2 * xml.size()));
-        QCOMPARE(utf16->GetContents().GetPlaces().GetItem(0), name);
+        QCOMPARE(utf16->root().nameList(NameListKind::Places).at(0), name);
         auto koi8 =
             Load("<?xml version=\"1.0\" encoding=\"KOI8-R\"?><Contents><Places><place>\xF3\xCF\xCE"
                  "</place></Places></Contents>");
-        QCOMPARE(koi8->GetContents().GetPlaces().GetItem(0), name);
+        QCOMPARE(koi8->root().nameList(NameListKind::Places).at(0), name);
     }
 
     void loadErrors_data() {
@@ -145,55 +145,55 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
         WriteAll(path, bytes);
-        ExpectError([&] { TXMLDocument(path, u',').GetContents(); }, message.arg(path));
+        ExpectError([&] { JournalDocument(path, u',').root(); }, message.arg(path));
         QCOMPARE(ReadAll(path), bytes);
     }
 
     void missingFile() {
         QFile::remove(path);
-        QVERIFY_THROWS_EXCEPTION(Error, TXMLDocument(path, u','));
+        QVERIFY_THROWS_EXCEPTION(Error, JournalDocument(path, u','));
     }
 
     void indexFollowsEveryChange() {
         auto doc = Load(HEADER + "<Contents><Positions><position>a</position><position>b</position>"
                                  "</Positions></Contents>");
-        TXMLNamesType positions = doc->GetContents().GetPositions();
-        positions.Add(QStringLiteral("d"));
-        positions.Insert(2, QStringLiteral("c"));
-        positions.Insert(0, QStringLiteral("start"));
-        positions.Delete(1);
-        positions.SetItem(0, QStringLiteral("first"));
+        NameList positions = doc->root().nameList(NameListKind::Positions);
+        positions.append(QStringLiteral("d"));
+        positions.insert(2, QStringLiteral("c"));
+        positions.insert(0, QStringLiteral("start"));
+        positions.remove(1);
+        positions.replace(0, QStringLiteral("first"));
         const QStringList expected{"first", "b", "c", "d"};
         QStringList names;
-        for (int i = 0; i < positions.GetCount(); ++i)
-            names << positions.GetItem(i);
+        for (int i = 0; i < positions.count(); ++i)
+            names << positions.at(i);
         QCOMPARE(names, expected);
         // The document holds the same order as the index.
-        doc->Save();
-        TXMLDocument again(path, u',');
+        doc->save();
+        JournalDocument again(path, u',');
         names.clear();
-        const TXMLNamesType reread = again.GetContents().GetPositions();
-        for (int i = 0; i < reread.GetCount(); ++i)
-            names << reread.GetItem(i);
+        const NameList reread = again.root().nameList(NameListKind::Positions);
+        for (int i = 0; i < reread.count(); ++i)
+            names << reread.at(i);
         QCOMPARE(names, expected);
-        ExpectError([&] { positions.GetItem(4); }, QStringLiteral("List index out of bounds (4)"));
-        ExpectError([&] { positions.Delete(-1); }, QStringLiteral("List index out of bounds (-1)"));
+        ExpectError([&] { positions.at(4); }, QStringLiteral("List index out of bounds (4)"));
+        ExpectError([&] { positions.remove(-1); }, QStringLiteral("List index out of bounds (-1)"));
     }
 
     void failedSaveIsReported() {
         QTemporaryDir gone;
         const QString file = gone.filePath(QStringLiteral("data.xml"));
         WriteAll(file, HEADER + "<Contents/>");
-        TXMLDocument doc(file, u',');
+        JournalDocument doc(file, u',');
         gone.remove();
         try {
-            doc.Save();
+            doc.save();
             QFAIL("no error");
         } catch (const Error& e) {
-            QVERIFY(e.Message().startsWith(QStringLiteral("Cannot save '%1'").arg(file)));
+            QVERIFY(e.message().startsWith(QStringLiteral("Cannot save '%1'").arg(file)));
         }
     }
 };
 
-QTEST_APPLESS_MAIN(TestXml)
-#include "test_xml.moc"
+QTEST_APPLESS_MAIN(TestJournalDocument)
+#include "test_journal_document.moc"

@@ -3,26 +3,24 @@
 #include <QString>
 #include <map>
 
-namespace ini {
-
 // The display settings of the dream text, kept in "ini.txt" in the data folder: one line per
 // entry, the key, one blank, the value. Loaded over thirteen defaults at construction and
 // written back whole at the end of the run.
-class TIni {
+class Settings {
 public:
-    explicit TIni(const QString& folder);
-    ~TIni();
-    TIni(const TIni&) = delete;
-    TIni& operator=(const TIni&) = delete;
+    explicit Settings(const QString& folder);
+    ~Settings();
+    Settings(const Settings&) = delete;
+    Settings& operator=(const Settings&) = delete;
 
     // A key that is not in the table is added with an empty value.
-    QString GetValue(const QString& key);
-    void SetValue(const QString& key, const QString& value);
+    QString value(const QString& key);
+    void setValue(const QString& key, const QString& value);
 
     // Writes the whole table to the file. Throws on failure, leaving the previous file whole.
     // The owner may call it at the end of the run to hear of a failure; the destructor writes
     // the table unless it was saved since its last change.
-    void Save();
+    void save();
 
 private:
     // Keys are ordered by the unsigned bytes of their Windows-1251 form, the order of the
@@ -31,11 +29,9 @@ private:
         bool operator()(const QString& a, const QString& b) const;
     };
 
-    void Load();
+    void load();
 
     QString path;
     std::map<QString, QString, KeyOrder> values;
     bool saved = false; // the file holds the table as it is now
 };
-
-} // namespace ini

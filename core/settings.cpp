@@ -1,46 +1,44 @@
-#include "ini.h"
+#include "settings.h"
 
 #include "cp1251.h"
 #include "error.h"
-#include "tracing.h"
+#include "save_file.h"
+#include "trace.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QtDebug>
 #include <algorithm>
 
-namespace ini {
-
 namespace {
-const QByteArray UTF8_BOM = QByteArrayLiteral("\xEF\xBB\xBF");
+const QByteArray utf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
 
 // The whitespace that ends a key and is skipped before one (that of the C locale).
-bool IsWhitespace(QChar c) {
+bool isWhitespace(QChar c) {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f';
 }
 
 // Position of a character in the key order: its Windows-1251 byte, or past every byte.
-int Rank(QChar c) {
+int rank(QChar c) {
     if (c.unicode() < 0x80)
         return c.unicode();
     const QStringView one(&c, 1);
-    if (IsCp1251(one))
-        return static_cast<unsigned char>(ToCp1251(one).at(0));
+    if (fitsCp1251(one))
+        return static_cast<unsigned char>(toCp1251(one).at(0));
     return 0x100 + c.unicode();
 }
 
-QString NativePath(const QString& path) {
+QString nativePath(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 } // namespace
 
-bool TIni::KeyOrder::operator()(const QString& a, const QString& b) const {
+bool Settings::KeyOrder::operator()(const QString& a, const QString& b) const {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](QChar x, QChar y) { return Rank(x) < Rank(y); });
+                                        [](QChar x, QChar y) { return rank(x) < rank(y); });
 }
 
-TIni::TIni(const QString& folder)
+Settings::Settings(const QString& folder)
     : path(folder + QDir::separator() + QStringLiteral("ini.txt")),
       values{{"Language", "E"},        {"DreamFontName", "Lucida Console"},
              {"DreamFontSize", "10"},  {"DreamFontColor", "0"},
@@ -49,69 +47,67 @@ TIni::TIni(const QString& folder)
              {"LucidFontSize", "12"},  {"LucidFontColor", "0x00ff0000"},
              {"LucidFontBold", "0"},   {"LucidFontItalic", "0"},
              {"LucidFontUnderl", "0"}} {
-    Trace("ini::TIni:: opening ini file...\t");
-    Load();
+    qCDebug(lcTrace) << "opening the settings file" << path;
+    load();
 }
 
-TIni::~TIni() {
-    Trace("ini::~TIni:: saving data to ini file...\t");
+Settings::~Settings() {
     try {
         if (!saved)
-            Save();
-        Trace("OK\n");
+            save();
+        qCDebug(lcTrace) << "settings saved to" << path;
     } catch (const std::exception& error) {
         // The run is ending; the user's settings of this run are lost, but nothing else is.
         qWarning("%s", error.what());
     }
 }
 
-QString TIni::GetValue(const QString& key) {
+QString Settings::value(const QString& key) {
     const auto [entry, added] = values.try_emplace(key);
     saved = saved && !added;
     return entry->second;
 }
 
-void TIni::SetValue(const QString& key, const QString& value) {
+void Settings::setValue(const QString& key, const QString& value) {
     values[key] = value;
     saved = false;
 }
 
-void TIni::Load() {
+void Settings::load() {
     QFile file(path);
     if (!file.exists()) {
         // Made at once so the data folder shows where the settings live; filled on saving.
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            Trace("ini::TIni:: new ini file created\n");
+            qCDebug(lcTrace) << "new settings file created";
         else
             qWarning("Cannot create the settings file \"%s\": %s; using the defaults",
-                     qUtf8Printable(NativePath(path)), qUtf8Printable(file.errorString()));
+                     qUtf8Printable(nativePath(path)), qUtf8Printable(file.errorString()));
         return;
     }
     if (!file.open(QIODevice::ReadOnly)) {
         qWarning("Cannot read the settings file \"%s\": %s; using the defaults",
-                 qUtf8Printable(NativePath(path)), qUtf8Printable(file.errorString()));
+                 qUtf8Printable(nativePath(path)), qUtf8Printable(file.errorString()));
         return;
     }
-    Trace("OK\n");
     const QByteArray bytes = file.readAll();
-    const QString text = bytes.startsWith(UTF8_BOM)
-                             ? QString::fromUtf8(QByteArrayView(bytes).sliced(UTF8_BOM.size()))
-                             : FromCp1251(bytes);
+    const QString text = bytes.startsWith(utf8Bom)
+                             ? QString::fromUtf8(QByteArrayView(bytes).sliced(utf8Bom.size()))
+                             : fromCp1251(bytes);
 
     const qsizetype size = text.size();
     qsizetype i = 0;
     const auto skipWhitespace = [&] {
-        while (i < size && IsWhitespace(text[i]))
+        while (i < size && isWhitespace(text[i]))
             ++i;
     };
     skipWhitespace();
     if (i == size) {
-        Trace("ini::TIni:: ini file empty: no data to load\n");
+        qCDebug(lcTrace) << "settings file empty: the defaults stay";
         return;
     }
     while (i < size) {
         const qsizetype keyStart = i;
-        while (i < size && !IsWhitespace(text[i]))
+        while (i < size && !isWhitespace(text[i]))
             ++i;
         const QString key = text.sliced(keyStart, i - keyStart);
         // The separator; a key that ends its line has an empty value, and the next line
@@ -128,24 +124,24 @@ void TIni::Load() {
         i = lineEnd;
         skipWhitespace();
     }
-    Trace("ini::TIni:: data from ini loaded\n");
+    qCDebug(lcTrace) << "settings loaded";
 }
 
-void TIni::Save() {
+void Settings::save() {
     QString text;
     bool cp1251 = true;
     for (const auto& [key, value] : values) {
         text += key + u' ' + value + QStringLiteral("\r\n");
-        cp1251 = cp1251 && IsCp1251(key) && IsCp1251(value);
+        cp1251 = cp1251 && fitsCp1251(key) && fitsCp1251(value);
     }
     // Windows-1251 as the file has always been; UTF-8 only when a character would not fit.
-    const QByteArray bytes = cp1251 ? ToCp1251(text) : UTF8_BOM + text.toUtf8();
+    const QByteArray bytes = cp1251 ? toCp1251(text) : utf8Bom + text.toUtf8();
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    try {
+        writeFileWhole(path, bytes);
+    } catch (const SaveError& error) {
         throw Error(QStringLiteral("Cannot write the settings file \"%1\": %2")
-                        .arg(NativePath(path), file.errorString()));
+                        .arg(nativePath(path), error.reason()));
+    }
     saved = true;
 }
-
-} // namespace ini

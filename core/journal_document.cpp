@@ -1,17 +1,17 @@
-#include "xml.h"
+#include "journal_document.h"
 
 #include "convert.h"
 #include "cp1251.h"
 #include "error.h"
+#include "save_file.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <cstring>
 
 namespace {
-bool IsBlank(const char* text) {
+bool isBlank(const char* text) {
     for (; *text; ++text)
         if (!std::strchr(" \t\r\n", *text))
             return false;
@@ -20,25 +20,25 @@ bool IsBlank(const char* text) {
 
 // A whitespace-only text kept as the only child (the load keeps it so that a value of blanks
 // survives) is layout, not content, once the element gets child elements.
-void DropLayoutText(pugi::xml_node parent) {
+void dropLayoutText(pugi::xml_node parent) {
     const pugi::xml_node first = parent.first_child();
     if (first && first == parent.last_child() && first.type() == pugi::node_pcdata &&
-        IsBlank(first.value()))
+        isBlank(first.value()))
         parent.remove_child(first);
 }
 
-pugi::xml_node AppendElement(pugi::xml_node parent, const char* name) {
-    DropLayoutText(parent);
+pugi::xml_node appendElement(pugi::xml_node parent, const char* name) {
+    dropLayoutText(parent);
     return parent.append_child(name);
 }
 
-pugi::xml_node ChildElement(pugi::xml_node parent, const char* name) {
+pugi::xml_node childElement(pugi::xml_node parent, const char* name) {
     const pugi::xml_node child = parent.child(name);
-    return child ? child : AppendElement(parent, name);
+    return child ? child : appendElement(parent, name);
 }
 
 // The same, as the document holds it, for the numbers: no conversion to UTF-16 on the way.
-std::string_view ElementValue(pugi::xml_node element) {
+std::string_view elementValue(pugi::xml_node element) {
     const pugi::xml_node first = element.first_child();
     if (!first)
         return std::string_view();
@@ -47,12 +47,12 @@ std::string_view ElementValue(pugi::xml_node element) {
     return first.value();
 }
 
-QString ElementText(pugi::xml_node element) {
-    const std::string_view value = ElementValue(element);
+QString elementText(pugi::xml_node element) {
+    const std::string_view value = elementValue(element);
     return QString::fromUtf8(value.data(), qsizetype(value.size()));
 }
 
-void SetElementText(pugi::xml_node element, const QString& text) {
+void setElementText(pugi::xml_node element, const QString& text) {
     const QByteArray utf8 = text.toUtf8();
     pugi::xml_node first = element.first_child();
     if (!(first && first == element.last_child() && first.type() == pugi::node_pcdata)) {
@@ -63,12 +63,12 @@ void SetElementText(pugi::xml_node element, const QString& text) {
     first.set_value(utf8.constData());
 }
 
-Error ListIndexError(int i) {
+Error listIndexError(int i) {
     return Error(QStringLiteral("List index out of bounds (%1)").arg(i));
 }
 
 // The encoding named in the XML declaration at the start of the bytes, or an empty text.
-QString DeclaredEncoding(const QByteArray& bytes) {
+QString declaredEncoding(const QByteArray& bytes) {
     if (!bytes.startsWith("<?xml"))
         return QString();
     const qsizetype end = bytes.indexOf("?>");
@@ -80,12 +80,12 @@ QString DeclaredEncoding(const QByteArray& bytes) {
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
-bool IsCp1251Name(const QString& name) {
+bool isCp1251Name(const QString& name) {
     return name.compare(u"windows-1251", Qt::CaseInsensitive) == 0 ||
            name.compare(u"cp1251", Qt::CaseInsensitive) == 0;
 }
 
-bool IsUtf8Name(const QString& name) {
+bool isUtf8Name(const QString& name) {
     return name.isEmpty() || name.compare(u"utf-8", Qt::CaseInsensitive) == 0 ||
            name.compare(u"utf8", Qt::CaseInsensitive) == 0;
 }
@@ -100,22 +100,22 @@ struct ByteWriter : pugi::xml_writer {
 
 // --- collections ---
 
-TXMLNodeCollection::TXMLNodeCollection(TXMLDocument* document, pugi::xml_node element,
-                                       const char* itemTag)
-    : document(document), itemTag(itemTag), index(document->IndexOf(element, itemTag)) {}
+NodeCollection::NodeCollection(JournalDocument* document, pugi::xml_node element,
+                               const char* itemTag)
+    : document(document), itemTag(itemTag), index(document->indexOf(element, itemTag)) {}
 
-int TXMLNodeCollection::GetCount() const {
+int NodeCollection::count() const {
     return int(index->items.size());
 }
 
-pugi::xml_node TXMLNodeCollection::Item(int i) const {
-    if (i < 0 || i >= GetCount())
-        throw ListIndexError(i);
+pugi::xml_node NodeCollection::item(int i) const {
+    if (i < 0 || i >= count())
+        throw listIndexError(i);
     return index->items[std::size_t(i)];
 }
 
-void TXMLNodeCollection::PrefetchElement(int i) const {
-    if (i < 0 || i >= GetCount())
+void NodeCollection::prefetchElement(int i) const {
+    if (i < 0 || i >= count())
         return;
     // The element's first children are allocated right after it.
     const char* node =
@@ -124,8 +124,8 @@ void TXMLNodeCollection::PrefetchElement(int i) const {
         __builtin_prefetch(node + 64 * line);
 }
 
-void TXMLNodeCollection::PrefetchText(int i) const {
-    if (i < 0 || i >= GetCount())
+void NodeCollection::prefetchText(int i) const {
+    if (i < 0 || i >= count())
         return;
     // The names and values of the children lie together in the file's text.
     const char* text = index->items[std::size_t(i)].first_child().name();
@@ -133,138 +133,135 @@ void TXMLNodeCollection::PrefetchText(int i) const {
         __builtin_prefetch(text + 64 * line);
 }
 
-void TXMLNodeCollection::Delete(int i) {
-    const pugi::xml_node item = Item(i);
-    index->element.remove_child(item);
+void NodeCollection::remove(int i) {
+    index->element.remove_child(item(i));
     index->items.erase(index->items.begin() + i);
 }
 
-pugi::xml_node TXMLNodeCollection::AddItem() {
-    const pugi::xml_node item = AppendElement(index->element, itemTag);
-    index->items.push_back(item);
-    return item;
+pugi::xml_node NodeCollection::appendItem() {
+    const pugi::xml_node appended = appendElement(index->element, itemTag);
+    index->items.push_back(appended);
+    return appended;
 }
 
-pugi::xml_node TXMLNodeCollection::InsertItem(int i) {
-    if (i == GetCount())
-        return AddItem();
-    const pugi::xml_node item = index->element.insert_child_before(itemTag, Item(i));
-    index->items.insert(index->items.begin() + i, item);
-    return item;
+pugi::xml_node NodeCollection::insertItem(int i) {
+    if (i == count())
+        return appendItem();
+    const pugi::xml_node inserted = index->element.insert_child_before(itemTag, item(i));
+    index->items.insert(index->items.begin() + i, inserted);
+    return inserted;
 }
 
-QString TXMLNamesType::GetItem(int i) const {
-    return ElementText(Item(i));
+QString NameList::at(int i) const {
+    return elementText(item(i));
 }
-void TXMLNamesType::SetItem(int i, const QString& name) {
-    SetElementText(Item(i), name);
+void NameList::replace(int i, const QString& name) {
+    setElementText(item(i), name);
 }
-void TXMLNamesType::Add(const QString& name) {
-    SetElementText(AddItem(), name);
+void NameList::append(const QString& name) {
+    setElementText(appendItem(), name);
 }
-void TXMLNamesType::Insert(int i, const QString& name) {
-    SetElementText(InsertItem(i), name);
+void NameList::insert(int i, const QString& name) {
+    setElementText(insertItem(i), name);
 }
 
-TXMLDreamType TXMLDreamsType::GetItem(int i) const {
-    return TXMLDreamType(document, Item(i));
+DreamNode DreamList::at(int i) const {
+    return DreamNode(document, item(i));
 }
-TXMLDreamType TXMLDreamsType::Add() {
-    return TXMLDreamType(document, AddItem());
-}
-TXMLDreamType TXMLDreamsType::Insert(int i) {
-    return TXMLDreamType(document, InsertItem(i));
+DreamNode DreamList::append() {
+    return DreamNode(document, appendItem());
 }
 
 // --- records ---
 
-int TXMLDreamType::GetInteger(const char* name) const {
-    return StrToInt(ElementValue(ChildElement(element, name)));
+int DreamNode::integer(const char* name) const {
+    return parseInteger(elementValue(childElement(element, name)));
 }
 
-void TXMLDreamType::SetInteger(const char* name, int value) {
-    SetElementText(ChildElement(element, name), IntToStr(value));
+void DreamNode::setInteger(const char* name, int value) {
+    setElementText(childElement(element, name), formatInteger(value));
 }
 
-double TXMLDreamType::GetDt() const {
-    return StrToFloat(ElementValue(ChildElement(element, "dt")));
+double DreamNode::dt() const {
+    return parseFloat(elementValue(childElement(element, "dt")));
 }
-int TXMLDreamType::GetClock() const {
-    return GetInteger("clock");
+int DreamNode::clock() const {
+    return integer("clock");
 }
-QString TXMLDreamType::GetSubject() const {
-    return ElementText(ChildElement(element, "subject"));
+QString DreamNode::subject() const {
+    return elementText(childElement(element, "subject"));
 }
-int TXMLDreamType::GetType() const {
-    return GetInteger("type");
+int DreamNode::type() const {
+    return integer("type");
 }
-int TXMLDreamType::GetPlace() const {
-    return GetInteger("place");
+int DreamNode::place() const {
+    return integer("place");
 }
-int TXMLDreamType::GetPosition() const {
-    return GetInteger("position");
+int DreamNode::position() const {
+    return integer("position");
 }
-int TXMLDreamType::GetClarity() const {
-    return GetInteger("clarity");
+int DreamNode::clarity() const {
+    return integer("clarity");
 }
-int TXMLDreamType::GetDuration() const {
-    return GetInteger("duration");
+int DreamNode::duration() const {
+    return integer("duration");
 }
-QString TXMLDreamType::GetText() const {
-    return ElementText(ChildElement(element, "text"));
+QString DreamNode::text() const {
+    return elementText(childElement(element, "text"));
 }
 
-void TXMLDreamType::SetDt(double value) {
-    SetElementText(ChildElement(element, "dt"), FloatToStr(value, document->DecimalSeparator()));
+void DreamNode::setDt(double value) {
+    setElementText(childElement(element, "dt"), formatFloat(value, document->decimalSeparator()));
 }
-void TXMLDreamType::SetClock(int value) {
-    SetInteger("clock", value);
+void DreamNode::setClock(int value) {
+    setInteger("clock", value);
 }
-void TXMLDreamType::SetSubject(const QString& value) {
-    SetElementText(ChildElement(element, "subject"), value);
+void DreamNode::setSubject(const QString& value) {
+    setElementText(childElement(element, "subject"), value);
 }
-void TXMLDreamType::SetType(int value) {
-    SetInteger("type", value);
+void DreamNode::setType(int value) {
+    setInteger("type", value);
 }
-void TXMLDreamType::SetPlace(int value) {
-    SetInteger("place", value);
+void DreamNode::setPlace(int value) {
+    setInteger("place", value);
 }
-void TXMLDreamType::SetPosition(int value) {
-    SetInteger("position", value);
+void DreamNode::setPosition(int value) {
+    setInteger("position", value);
 }
-void TXMLDreamType::SetClarity(int value) {
-    SetInteger("clarity", value);
+void DreamNode::setClarity(int value) {
+    setInteger("clarity", value);
 }
-void TXMLDreamType::SetDuration(int value) {
-    SetInteger("duration", value);
+void DreamNode::setDuration(int value) {
+    setInteger("duration", value);
 }
-void TXMLDreamType::SetText(const QString& value) {
-    SetElementText(ChildElement(element, "text"), value);
+void DreamNode::setText(const QString& value) {
+    setElementText(childElement(element, "text"), value);
 }
 
 // --- root ---
 
-TXMLNamesType TXMLContentsType::GetClocks() const {
-    return TXMLNamesType(document, ChildElement(element, "Clocks"), "clock");
+NameList JournalRoot::nameList(NameListKind kind) const {
+    switch (kind) {
+    case NameListKind::Clocks:
+        return NameList(document, childElement(element, "Clocks"), "clock");
+    case NameListKind::Types:
+        return NameList(document, childElement(element, "Types"), "type");
+    case NameListKind::Places:
+        return NameList(document, childElement(element, "Places"), "place");
+    case NameListKind::Positions:
+        return NameList(document, childElement(element, "Positions"), "position");
+    }
+    Q_UNREACHABLE();
 }
-TXMLNamesType TXMLContentsType::GetTypes() const {
-    return TXMLNamesType(document, ChildElement(element, "Types"), "type");
-}
-TXMLNamesType TXMLContentsType::GetPlaces() const {
-    return TXMLNamesType(document, ChildElement(element, "Places"), "place");
-}
-TXMLNamesType TXMLContentsType::GetPositions() const {
-    return TXMLNamesType(document, ChildElement(element, "Positions"), "position");
-}
-TXMLDreamsType TXMLContentsType::GetDreams() const {
-    return TXMLDreamsType(document, ChildElement(element, "Dreams"));
+DreamList JournalRoot::dreams() const {
+    return DreamList(document, childElement(element, "Dreams"));
 }
 
 // --- document ---
 
 // The file's bytes as pugixml reads them: UTF-8, or with a byte order mark, UTF-16 and UTF-8
 // that pugixml converts itself. Other encodings are turned into UTF-8 here.
-QByteArray TXMLDocument::ReadText(pugi::xml_encoding& encoding) const {
+QByteArray JournalDocument::readText(pugi::xml_encoding& encoding) const {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Cannot open '%1': %2").arg(fileName, file.errorString()));
@@ -277,10 +274,10 @@ QByteArray TXMLDocument::ReadText(pugi::xml_encoding& encoding) const {
         bytes.startsWith("\xFE\xFF"))
         return bytes;
     encoding = pugi::encoding_utf8;
-    const QString declared = DeclaredEncoding(bytes);
-    if (IsCp1251Name(declared))
-        return Cp1251ToUtf8(bytes);
-    if (IsUtf8Name(declared))
+    const QString declared = declaredEncoding(bytes);
+    if (isCp1251Name(declared))
+        return cp1251ToUtf8(bytes);
+    if (isUtf8Name(declared))
         return bytes;
     QStringDecoder decoder(declared.toLatin1().constData());
     if (!decoder.isValid())
@@ -289,10 +286,10 @@ QByteArray TXMLDocument::ReadText(pugi::xml_encoding& encoding) const {
     return QString(decoder.decode(bytes)).toUtf8();
 }
 
-TXMLDocument::TXMLDocument(const QString& fileName, QChar decimalSeparator)
-    : fileName(fileName), decimalSeparator(decimalSeparator) {
+JournalDocument::JournalDocument(const QString& fileName, QChar decimalSeparator)
+    : fileName(fileName), separator(decimalSeparator) {
     pugi::xml_encoding encoding;
-    text = ReadText(encoding);
+    text = readText(encoding);
     const unsigned options = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments |
                              pugi::parse_pi | pugi::parse_doctype | pugi::parse_ws_pcdata_single;
     // Parsed where it lies: the document's texts stay in this buffer, which it keeps.
@@ -300,7 +297,7 @@ TXMLDocument::TXMLDocument(const QString& fileName, QChar decimalSeparator)
         document.load_buffer_inplace(text.data(), std::size_t(text.size()), options, encoding);
     if (!result) {
         // Parsing changed the buffer; the place of the error is counted in the file's text.
-        const QByteArray before = ReadText(encoding).left(qsizetype(result.offset));
+        const QByteArray before = readText(encoding).left(qsizetype(result.offset));
         const qsizetype lineStart = before.lastIndexOf('\n') + 1;
         const int line = int(before.count('\n')) + 1;
         const int column = int(QString::fromUtf8(before.mid(lineStart)).size()) + 1;
@@ -311,7 +308,7 @@ TXMLDocument::TXMLDocument(const QString& fileName, QChar decimalSeparator)
     }
 }
 
-void TXMLDocument::SetEncoding(const QString& encoding) {
+void JournalDocument::setEncoding(const QString& encoding) {
     pugi::xml_node declaration = document.first_child();
     if (declaration.type() != pugi::node_declaration) {
         declaration = document.prepend_child(pugi::node_declaration);
@@ -323,7 +320,7 @@ void TXMLDocument::SetEncoding(const QString& encoding) {
     attribute.set_value(encoding.toUtf8().constData());
 }
 
-void TXMLDocument::Save() const {
+void JournalDocument::save() const {
     ByteWriter writer;
     document.save(writer, "\t", pugi::format_default, pugi::encoding_utf8);
     const pugi::xml_node declaration = document.first_child();
@@ -331,20 +328,18 @@ void TXMLDocument::Save() const {
                                  ? QString::fromUtf8(declaration.attribute("encoding").value())
                                  : QString();
     QByteArray bytes;
-    if (IsCp1251Name(encoding))
-        bytes = Utf8ToCp1251(writer.bytes);
-    else if (IsUtf8Name(encoding))
+    if (isCp1251Name(encoding))
+        bytes = utf8ToCp1251(writer.bytes);
+    else if (isUtf8Name(encoding))
         bytes = std::move(writer.bytes);
     else
         throw Error(
             QStringLiteral("Cannot save '%1' in the encoding '%2'").arg(fileName, encoding));
 
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("Cannot save '%1': %2").arg(fileName, file.errorString()));
+    writeFileWhole(fileName, bytes);
 }
 
-TXMLContentsType TXMLDocument::GetContents() {
+JournalRoot JournalDocument::root() {
     pugi::xml_node root = document.document_element();
     if (!root)
         root = document.append_child("Contents");
@@ -352,14 +347,14 @@ TXMLContentsType TXMLDocument::GetContents() {
         throw Error(QStringLiteral("'%1' is not a dream journal: its root element is <%2>, not "
                                    "<Contents>")
                         .arg(fileName, QString::fromUtf8(root.name())));
-    return TXMLContentsType(this, root);
+    return JournalRoot(this, root);
 }
 
-TXMLItemIndex* TXMLDocument::IndexOf(pugi::xml_node element, const char* itemTag) {
+ItemIndex* JournalDocument::indexOf(pugi::xml_node element, const char* itemTag) {
     for (const auto& index : indexes)
         if (index->element == element)
             return index.get();
-    auto index = std::make_unique<TXMLItemIndex>();
+    auto index = std::make_unique<ItemIndex>();
     index->element = element;
     for (pugi::xml_node item = element.child(itemTag); item; item = item.next_sibling(itemTag))
         index->items.push_back(item);

@@ -1,11 +1,13 @@
 #include "core/datetime.h"
-#include "core/dream.h"
+#include "core/dream_store.h"
 #include "core/error.h"
 #include "journal_fixture.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVariant>
+#include <QtNumeric>
 
 namespace {
 QByteArray ReadAll(const QString& path) {
@@ -17,7 +19,7 @@ QString MessageOf(const std::function<void()>& action) {
     try {
         action();
     } catch (const Error& e) {
-        return e.Message();
+        return e.message();
     }
     return QString();
 }
@@ -52,15 +54,16 @@ const char* const DEFAULT_FILE = "<?xml version=\"1.0\" encoding=\"Windows-1251\
                                  "</Contents>";
 } // namespace
 
-class TestDream : public QObject {
+class TestDreamStore : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> dir;
     QString home;
     QString db;
 
-    std::unique_ptr<DreamEngine> Open() {
-        return std::make_unique<DreamEngine>(false, TestRegional());
+    std::unique_ptr<DreamStore> Open() {
+        return std::make_unique<DreamStore>(QDir::currentPath() + QStringLiteral("/DB"),
+                                            TestRegional());
     }
 
 private slots:
@@ -81,13 +84,13 @@ private slots:
         QCOMPARE(bytes, QByteArray(DEFAULT_FILE));
         QCOMPARE(bytes.size(), 579);
         QCOMPARE(bytes.count("\r\n") + 1, 28);
-        QCOMPARE(dreams->GetCount(), 0);
-        QCOMPARE(dreams->GetDataFolder(), db);
-        QCOMPARE(dreams->GetClocks(),
+        QCOMPARE(dreams->count(), 0);
+        QCOMPARE(dreams->dataFolder(), db);
+        QCOMPARE(dreams->names(NameListKind::Clocks),
                  QStringList({"time", "morning", "day", "evening", "night", "?"}));
-        QCOMPARE(dreams->GetTypes(), QStringList({"dream", "lucid", "OOBE"}));
-        QCOMPARE(dreams->GetPlaces(), QStringList({"home"}));
-        QCOMPARE(dreams->GetPositions(),
+        QCOMPARE(dreams->names(NameListKind::Types), QStringList({"dream", "lucid", "OOBE"}));
+        QCOMPARE(dreams->names(NameListKind::Places), QStringList({"home"}));
+        QCOMPARE(dreams->names(NameListKind::Positions),
                  QStringList({"?", "back", "venter", "left side", "right side"}));
         dreams.reset();
         QVERIFY(QFile::exists(db + QStringLiteral("/ini.txt")));
@@ -105,15 +108,15 @@ private slots:
     }
 
     void currentFolderWhenAsked() {
-        DreamEngine dreams(true, TestRegional());
-        QCOMPARE(dreams.GetDataFolder(), dir->path());
+        DreamStore dreams(QDir::currentPath(), TestRegional());
+        QCOMPARE(dreams.dataFolder(), dir->path());
         QVERIFY(QFile::exists(dir->filePath(QStringLiteral("data.xml"))));
     }
 
     void newDream_data() {
         QTest::addColumn<int>("filter");
         QTest::addColumn<QString>("type");
-        QTest::newRow("all types") << 255 << "dream";
+        QTest::newRow("all types") << DreamArrangement::allKinds << "dream";
         QTest::newRow("lucid") << 1 << "lucid";
         QTest::newRow("OOBE") << 2 << "OOBE";
     }
@@ -121,23 +124,24 @@ private slots:
         QFETCH(int, filter);
         QFETCH(QString, type);
         auto dreams = Open();
-        dreams->GetArrange().SetFilter(std::uint8_t(filter));
-        dreams->NewDream();
-        QCOMPARE(dreams->GetCount(), 1);
+        dreams->arrangement().setKindFilter(filter);
+        dreams->newDream();
+        QCOMPARE(dreams->count(), 1);
         QStringList cells;
-        for (int column = 0; column < NUM_COLUMNS; ++column)
-            cells << dreams->GetCellText(1, column);
-        const QString today = QLocale(QLocale::German).toString(QDate::currentDate(), u"dd.MM.yy");
+        for (int column = 0; column < tableColumnCount; ++column)
+            cells << dreams->cellText(1, Column(column));
+        const QString todayText =
+            QLocale(QLocale::German).toString(QDate::currentDate(), u"dd.MM.yy");
         QCOMPARE(cells,
-                 QStringList({today, "?", "S U B J E C T", type, "home", "?", "-1", "0", ""}));
+                 QStringList({todayText, "?", "S U B J E C T", type, "home", "?", "-1", "0", ""}));
 
-        dreams->Save();
+        dreams->save();
         const QByteArray saved = ReadAll(db + QStringLiteral("/data.xml"));
         const QByteArray expected =
-            "<dt>" + QByteArray::number(qint64(Today())) +
+            "<dt>" + QByteArray::number(qint64(today())) +
             "</dt>\n\t\t\t<clock>5</clock>\n"
             "\t\t\t<subject>S U B J E C T</subject>\n\t\t\t<type>" +
-            QByteArray::number(std::max(0, int(std::int8_t(filter)))) +
+            QByteArray::number(std::max(0, filter)) +
             "</type>\n\t\t\t<place>0</place>\n\t\t\t<position>0</position>\n"
             "\t\t\t<duration>0</duration>\n\t\t\t<clarity>-1</clarity>\n\t\t</Dream>";
         QVERIFY2(saved.contains(expected), saved.constData());
@@ -148,77 +152,77 @@ private slots:
         WriteJournal(db, {{.dt = "38334,4375"}, {.dt = "38334"}, {.dt = "38334.000347222"}});
         auto dreams = Open();
         QStringList titles;
-        for (int column = 0; column < NUM_COLUMNS; ++column)
-            titles << dreams->GetCellText(0, column);
+        for (int column = 0; column < tableColumnCount; ++column)
+            titles << dreams->cellText(0, Column(column));
         QCOMPARE(titles, QStringList({"Date", "Clock", "Subject", "Type", "Place", "Position",
                                       "Clarity", "Duration", "Lock"}));
         // Sorted by date: midnight, 00:00:30, 10:30.
-        QCOMPARE(dreams->GetCellText(1, 0), QStringLiteral("13.12.04"));
-        QCOMPARE(dreams->GetCellText(2, 0), QStringLiteral("13.12.04 00:00"));
-        QCOMPARE(dreams->GetCellText(3, 0), QStringLiteral("13.12.04 10:30"));
+        QCOMPARE(dreams->cellText(1, Column::Date), QStringLiteral("13.12.04"));
+        QCOMPARE(dreams->cellText(2, Column::Date), QStringLiteral("13.12.04 00:00"));
+        QCOMPARE(dreams->cellText(3, Column::Date), QStringLiteral("13.12.04 10:30"));
     }
 
     void setCellText_data() {
-        QTest::addColumn<int>("column");
+        QTest::addColumn<Column>("column");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("error");
-        QTest::newRow("clarity with a letter") << 6 << "12a"
+        QTest::newRow("clarity with a letter") << Column::Clarity << "12a"
                                                << "1"
                                                << "'12a' is not a valid integer value";
-        QTest::newRow("clarity after a blank") << 6 << " -3"
+        QTest::newRow("clarity after a blank") << Column::Clarity << " -3"
                                                << "-3"
                                                << "";
-        QTest::newRow("clarity in hexadecimal") << 6 << "$10"
+        QTest::newRow("clarity in hexadecimal") << Column::Clarity << "$10"
                                                 << "16"
                                                 << "";
-        QTest::newRow("empty duration") << 7 << ""
+        QTest::newRow("empty duration") << Column::Duration << ""
                                         << "0"
                                         << "'' is not a valid integer value";
-        QTest::newRow("date and time") << 0 << "1.2.05 7:15"
+        QTest::newRow("date and time") << Column::Date << "1.2.05 7:15"
                                        << "01.02.05 07:15"
                                        << "";
-        QTest::newRow("not a date") << 0 << "32.1.05"
+        QTest::newRow("not a date") << Column::Date << "32.1.05"
                                     << "13.12.04"
                                     << "'32.1.05' is not a valid date and time";
-        QTest::newRow("subject as typed") << 2 << "  <Сон> & ✓"
+        QTest::newRow("subject as typed") << Column::Subject << "  <Сон> & ✓"
                                           << "  <Сон> & ✓"
                                           << "";
-        QTest::newRow("clock index") << 1 << "4"
+        QTest::newRow("clock index") << Column::Clock << "4"
                                      << "night"
                                      << "";
-        QTest::newRow("place index") << 4 << "1"
+        QTest::newRow("place index") << Column::Place << "1"
                                      << "work"
                                      << "";
     }
     void setCellText() {
-        QFETCH(int, column);
+        QFETCH(Column, column);
         QFETCH(QString, text);
         QFETCH(QString, shown);
         QFETCH(QString, error);
         WriteJournal(db, {{}});
         auto dreams = Open();
-        QCOMPARE(MessageOf([&] { dreams->SetCellText(1, column, text); }), error);
-        QCOMPARE(dreams->GetCellText(1, column), shown);
+        QCOMPARE(MessageOf([&] { dreams->setCellText(1, column, text); }), error);
+        QCOMPARE(dreams->cellText(1, column), shown);
     }
 
     void textIsStoredUnchanged() {
         WriteJournal(db, {{}});
         auto dreams = Open();
-        dreams->SetCellText(1, TEXT_COLUMN, QStringLiteral("one\ntwo <lucid>Луна</lucid>"));
-        QCOMPARE(dreams->GetDream(0).GetText(), QStringLiteral("one\ntwo <lucid>Луна</lucid>"));
+        dreams->setText(1, QStringLiteral("one\ntwo <lucid>Луна</lucid>"));
+        QCOMPARE(dreams->dreamNode(0).text(), QStringLiteral("one\ntwo <lucid>Луна</lucid>"));
     }
 
     void setCellTextDoesNotRearrange() {
         WriteJournal(db, {{.type = "0"}, {.type = "0"}});
         auto dreams = Open();
-        dreams->GetArrange().SetFilter(0);
-        dreams->GetArrange().Arrange();
-        dreams->SetCellText(1, 3, QStringLiteral("1"));
-        QCOMPARE(dreams->GetCount(), 2);
-        QCOMPARE(dreams->GetCellText(1, 3), QStringLiteral("lucid"));
-        dreams->GetArrange().Arrange();
-        QCOMPARE(dreams->GetCount(), 1);
+        dreams->arrangement().setKindFilter(0);
+        dreams->arrangement().arrange();
+        dreams->setCellText(1, Column::Type, QStringLiteral("1"));
+        QCOMPARE(dreams->count(), 2);
+        QCOMPARE(dreams->cellText(1, Column::Type), QStringLiteral("lucid"));
+        dreams->arrangement().arrange();
+        QCOMPARE(dreams->count(), 1);
     }
 
     void deleteDreamTakesAViewIndex() {
@@ -226,48 +230,111 @@ private slots:
                           {.dt = "2", .subject = "B"},
                           {.dt = "3", .subject = "C"}});
         auto dreams = Open();
-        dreams->DeleteDream(1);
-        QCOMPARE(dreams->GetCount(), 2);
-        QCOMPARE(dreams->GetCellText(1, 2), QStringLiteral("A"));
-        QCOMPARE(dreams->GetCellText(2, 2), QStringLiteral("C"));
+        dreams->deleteDream(1);
+        QCOMPARE(dreams->count(), 2);
+        QCOMPARE(dreams->cellText(1, Column::Subject), QStringLiteral("A"));
+        QCOMPARE(dreams->cellText(2, Column::Subject), QStringLiteral("C"));
     }
 
     void blankedListEntries() {
         WriteJournal(db,
                      {{.place = "0", .subject = "at home"}, {.place = "1", .subject = "at work"}});
         auto dreams = Open();
-        dreams->DeletePlace(0);
-        QCOMPARE(dreams->GetPlaces(), QStringList({"", "work"}));
-        QCOMPARE(dreams->GetPlaceCount(), 2);
-        QCOMPARE(dreams->GetCellText(1, 4), QString());
-        QCOMPARE(dreams->GetCellText(2, 4), QStringLiteral("work"));
-        dreams->AddPlace(QString());
-        dreams->AddPlace(QStringLiteral("work"));
-        QCOMPARE(dreams->GetPlaces(), QStringList({"", "work", "", "work"}));
-        dreams->DeletePosition(1);
-        QCOMPARE(dreams->GetPositions(), QStringList({"?", ""}));
-        QCOMPARE(dreams->GetCellText(1, 5), QString());
+        dreams->removeName(NameListKind::Places, 0);
+        QCOMPARE(dreams->names(NameListKind::Places), QStringList({"", "work"}));
+        QCOMPARE(dreams->nameCount(NameListKind::Places), 2);
+        QCOMPARE(dreams->cellText(1, Column::Place), QString());
+        QCOMPARE(dreams->cellText(2, Column::Place), QStringLiteral("work"));
+        dreams->addName(NameListKind::Places, QString());
+        dreams->addName(NameListKind::Places, QStringLiteral("work"));
+        QCOMPARE(dreams->names(NameListKind::Places), QStringList({"", "work", "", "work"}));
+        dreams->removeName(NameListKind::Positions, 1);
+        QCOMPARE(dreams->names(NameListKind::Positions), QStringList({"?", ""}));
+        QCOMPARE(dreams->cellText(1, Column::Position), QString());
+    }
+
+    void renamedEntryKeepsItsIndex() {
+        WriteJournal(db, {{.place = "1"}});
+        auto dreams = Open();
+        dreams->renameName(NameListKind::Places, 1, QStringLiteral("office"));
+        QCOMPARE(dreams->names(NameListKind::Places), QStringList({"home", "office"}));
+        QCOMPARE(dreams->cellText(1, Column::Place), QStringLiteral("office"));
+        QCOMPARE(MessageOf([&] { dreams->renameName(NameListKind::Clocks, 6, QString()); }),
+                 QStringLiteral("List index out of bounds (6)"));
+    }
+
+    // A record read whole: every field that converts, and nothing for one that does not.
+    void dreamReadsEveryField_data() {
+        QTest::addColumn<FixtureDream>("record");
+        QTest::addColumn<bool>("dateStoredAsNan"); // a date the file cannot hold as a number
+        QTest::addColumn<QVariant>("dateTime");    // invalid: std::nullopt
+        QTest::addColumn<QVariant>("clarity");
+        QTest::addColumn<QVariant>("duration");
+        const FixtureDream readable{.dt = "38334,4375",
+                                    .type = "1",
+                                    .clarity = "2",
+                                    .duration = "30",
+                                    .place = "1",
+                                    .subject = "Flight <over> the sea"};
+        FixtureDream unrated = readable;
+        unrated.clarity = "?";
+        QTest::newRow("every field")
+            << readable << false << QVariant(38334.4375) << QVariant(2) << QVariant(30);
+        QTest::newRow("unreadable clarity")
+            << unrated << false << QVariant(38334.4375) << QVariant() << QVariant(30);
+        QTest::newRow("unreadable date and clarity")
+            << unrated << true << QVariant() << QVariant() << QVariant(30);
+    }
+    void dreamReadsEveryField() {
+        QFETCH(FixtureDream, record);
+        QFETCH(bool, dateStoredAsNan);
+        QFETCH(QVariant, dateTime);
+        QFETCH(QVariant, clarity);
+        QFETCH(QVariant, duration);
+        // The record sorts after the first one, so view index 1 is document index 1.
+        WriteJournal(db, {{.dt = "1"}, record});
+        auto dreams = Open();
+        dreams->setText(2, QStringLiteral("I <lucid>flew</lucid>"));
+        if (dateStoredAsNan)
+            dreams->dreamNode(1).setDt(qQNaN());
+        const Dream dream = dreams->dream(1);
+        QCOMPARE(dream.record, 1);
+        QCOMPARE(dream.dateTime.has_value(), dateTime.isValid());
+        if (dateTime.isValid())
+            QCOMPARE(*dream.dateTime, dateTime.toDouble());
+        QCOMPARE(dream.clock, std::optional<int>(1));
+        QCOMPARE(dream.subject, QStringLiteral("Flight <over> the sea"));
+        QCOMPARE(dream.type, std::optional<int>(1));
+        QCOMPARE(dream.place, std::optional<int>(1));
+        QCOMPARE(dream.position, std::optional<int>(1));
+        QCOMPARE(dream.clarity.has_value(), clarity.isValid());
+        if (clarity.isValid())
+            QCOMPARE(*dream.clarity, clarity.toInt());
+        QCOMPARE(dream.duration, std::optional<int>(duration.toInt()));
+        QCOMPARE(dream.text, QStringLiteral("I <lucid>flew</lucid>"));
+        QCOMPARE(MessageOf([&] { dreams->dream(2); }),
+                 QStringLiteral("Record 2 is outside the view of 2 records"));
     }
 
     void outsideTheViewIsRefused() {
         WriteJournal(db, {{}});
         auto dreams = Open();
-        QCOMPARE(MessageOf([&] { dreams->GetCellText(2, 0); }),
+        QCOMPARE(MessageOf([&] { dreams->cellText(2, Column::Date); }),
                  QStringLiteral("Record 1 is outside the view of 1 records"));
-        QCOMPARE(MessageOf([&] { dreams->SetCellText(0, 2, QStringLiteral("x")); }),
+        QCOMPARE(MessageOf([&] { dreams->setCellText(0, Column::Subject, QStringLiteral("x")); }),
                  QStringLiteral("Record -1 is outside the view of 1 records"));
-        QCOMPARE(MessageOf([&] { dreams->DeleteDream(1); }),
+        QCOMPARE(MessageOf([&] { dreams->deleteDream(1); }),
                  QStringLiteral("Record 1 is outside the view of 1 records"));
     }
 
     void fieldsOfHandMadeFiles() {
         WriteJournal(db, {{.clarity = "", .place = "7"}});
         auto dreams = Open();
-        QCOMPARE(MessageOf([&] { dreams->GetCellText(1, 6); }),
+        QCOMPARE(MessageOf([&] { dreams->cellText(1, Column::Clarity); }),
                  QStringLiteral("'' is not a valid integer value"));
-        QCOMPARE(MessageOf([&] { dreams->GetCellText(1, 4); }),
+        QCOMPARE(MessageOf([&] { dreams->cellText(1, Column::Place); }),
                  QStringLiteral("List index out of bounds (7)"));
-        QCOMPARE(dreams->GetCellText(1, 2), QStringLiteral("subject"));
+        QCOMPARE(dreams->cellText(1, Column::Subject), QStringLiteral("subject"));
     }
 
     void everyCharacterSurvivesASave() {
@@ -275,15 +342,15 @@ private slots:
         WriteJournal(db, {{.subject = subject}});
         {
             auto dreams = Open();
-            QCOMPARE(dreams->GetCellText(1, 2), subject);
-            dreams->SetCellText(1, TEXT_COLUMN, subject + QStringLiteral("\n€"));
-            dreams->AddPosition(QStringLiteral("на спине ✓"));
-            dreams->Save();
+            QCOMPARE(dreams->cellText(1, Column::Subject), subject);
+            dreams->setText(1, subject + QStringLiteral("\n€"));
+            dreams->addName(NameListKind::Positions, QStringLiteral("на спине ✓"));
+            dreams->save();
         }
         auto dreams = Open();
-        QCOMPARE(dreams->GetCellText(1, 2), subject);
-        QCOMPARE(dreams->GetDream(0).GetText(), subject + QStringLiteral("\n€"));
-        QCOMPARE(dreams->GetPositions().last(), QStringLiteral("на спине ✓"));
+        QCOMPARE(dreams->cellText(1, Column::Subject), subject);
+        QCOMPARE(dreams->dreamNode(0).text(), subject + QStringLiteral("\n€"));
+        QCOMPARE(dreams->names(NameListKind::Positions).last(), QStringLiteral("на спине ✓"));
     }
 
     void unsavedChangesLeaveTheFile() {
@@ -291,8 +358,8 @@ private slots:
         const QByteArray before = ReadAll(db + QStringLiteral("/data.xml"));
         {
             auto dreams = Open();
-            dreams->NewDream();
-            dreams->SetCellText(1, 2, QStringLiteral("changed"));
+            dreams->newDream();
+            dreams->setCellText(1, Column::Subject, QStringLiteral("changed"));
         }
         QCOMPARE(ReadAll(db + QStringLiteral("/data.xml")), before);
     }
@@ -313,5 +380,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDream)
-#include "test_dream.moc"
+QTEST_GUILESS_MAIN(TestDreamStore)
+#include "test_dream_store.moc"

@@ -1,5 +1,5 @@
 #include "core/error.h"
-#include "core/ini.h"
+#include "core/settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,7 +52,7 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
 }
 } // namespace
 
-class TestIni : public QObject {
+class TestSettings : public QObject {
     Q_OBJECT
 
 private slots:
@@ -68,19 +68,19 @@ private slots:
     void savedTableIsNotWrittenAgain();
 };
 
-void TestIni::missingFileGetsDefaults() {
+void TestSettings::missingFileGetsDefaults() {
     QTemporaryDir dir;
     const QString path = dir.filePath("ini.txt");
     {
-        ini::TIni settings(dir.path());
+        Settings settings(dir.path());
         QCOMPARE(ReadFile(path), QByteArray()); // created empty at once
-        QCOMPARE(settings.GetValue("LucidFontColor"), QString("0x00ff0000"));
+        QCOMPARE(settings.value("LucidFontColor"), QString("0x00ff0000"));
     }
     QCOMPARE(ReadFile(path), DEFAULT_FILE);
 }
 
 // A file on disk: the value one key reads as, and the whole file written back at the end.
-void TestIni::load_data() {
+void TestSettings::load_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
@@ -159,7 +159,7 @@ void TestIni::load_data() {
         << BOM + DefaultsWith({{"Name Lucida Console", "Name \xE2\x9C\x93"}});
 }
 
-void TestIni::load() {
+void TestSettings::load() {
     QFETCH(QByteArray, file);
     QFETCH(QString, key);
     QFETCH(QString, value);
@@ -169,15 +169,15 @@ void TestIni::load() {
     const QString path = dir.filePath("ini.txt");
     WriteFile(path, file);
     {
-        ini::TIni settings(dir.path());
-        QCOMPARE(settings.GetValue(key), value);
+        Settings settings(dir.path());
+        QCOMPARE(settings.value(key), value);
         QCOMPARE(ReadFile(path), file); // untouched until the end of the run
     }
     QCOMPARE(ReadFile(path), saved);
 }
 
 // A value set during the run: its bytes in the file, and whether the file is UTF-8.
-void TestIni::encoding_data() {
+void TestSettings::encoding_data() {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("utf8");
@@ -192,7 +192,7 @@ void TestIni::encoding_data() {
         << QStringLiteral("Сон ✓") << QByteArray("\xD0\xA1\xD0\xBE\xD0\xBD \xE2\x9C\x93") << true;
 }
 
-void TestIni::encoding() {
+void TestSettings::encoding() {
     QFETCH(QString, value);
     QFETCH(QByteArray, bytes);
     QFETCH(bool, utf8);
@@ -200,17 +200,17 @@ void TestIni::encoding() {
     QTemporaryDir dir;
     const QString path = dir.filePath("ini.txt");
     {
-        ini::TIni settings(dir.path());
-        settings.SetValue("DreamFontName", value);
+        Settings settings(dir.path());
+        settings.setValue("DreamFontName", value);
         QCOMPARE(ReadFile(path), QByteArray()); // memory only until the end
     }
     const QByteArray lines = DefaultsWith({{"Name Lucida Console", "Name " + bytes}});
     QCOMPARE(ReadFile(path), utf8 ? BOM + lines : lines);
-    ini::TIni reread(dir.path());
-    QCOMPARE(reread.GetValue("DreamFontName"), value);
+    Settings reread(dir.path());
+    QCOMPARE(reread.value("DreamFontName"), value);
 }
 
-void TestIni::askedForKeyIsWritten_data() {
+void TestSettings::askedForKeyIsWritten_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QByteArray>("saved");
 
@@ -219,62 +219,62 @@ void TestIni::askedForKeyIsWritten_data() {
         << QStringLiteral("梦") << BOM + DEFAULT_FILE + "\xE6\xA2\xA6 \r\n";
 }
 
-void TestIni::askedForKeyIsWritten() {
+void TestSettings::askedForKeyIsWritten() {
     QFETCH(QString, key);
     QFETCH(QByteArray, saved);
 
     QTemporaryDir dir;
     {
-        ini::TIni settings(dir.path());
-        QCOMPARE(settings.GetValue(key), QString());
+        Settings settings(dir.path());
+        QCOMPARE(settings.value(key), QString());
     }
     QCOMPARE(ReadFile(dir.filePath("ini.txt")), saved);
 }
 
-void TestIni::failedSave_data() {
+void TestSettings::failedSave_data() {
     QTest::addColumn<bool>("folderBecomesFile");
     QTest::newRow("folder removed") << false;
     QTest::newRow("folder replaced by a file") << true;
 }
 
-void TestIni::failedSave() {
+void TestSettings::failedSave() {
     QFETCH(bool, folderBecomesFile);
 
     QTemporaryDir dir;
     const QString folder = dir.filePath("DB");
     QVERIFY(QDir().mkdir(folder));
-    auto settings = std::make_unique<ini::TIni>(folder);
+    auto settings = std::make_unique<Settings>(folder);
     QVERIFY(QDir(folder).removeRecursively());
     if (folderBecomesFile)
         WriteFile(folder, "not a folder");
 
     try {
-        settings->Save();
+        settings->save();
         QFAIL("Save did not report the failure");
     } catch (const Error& error) {
-        QVERIFY2(error.Message().contains(QDir::toNativeSeparators(folder + "/ini.txt")),
-                 qPrintable(error.Message()));
+        QVERIFY2(error.message().contains(QDir::toNativeSeparators(folder + "/ini.txt")),
+                 qPrintable(error.message()));
     }
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Cannot write the settings file "));
     settings.reset(); // reports, does not throw
 }
 
-void TestIni::savedTableIsNotWrittenAgain() {
+void TestSettings::savedTableIsNotWrittenAgain() {
     QTemporaryDir dir;
     const QString file = dir.filePath("ini.txt");
     {
-        ini::TIni settings(dir.path());
-        settings.Save();
+        Settings settings(dir.path());
+        settings.save();
         QVERIFY(QFile::remove(file));
     }
     QVERIFY(!QFile::exists(file)); // saved by its owner: the end of the run writes nothing more
     {
-        ini::TIni settings(dir.path());
-        settings.Save();
-        settings.SetValue("DreamFontSize", "14");
+        Settings settings(dir.path());
+        settings.save();
+        settings.setValue("DreamFontSize", "14");
     }
     QVERIFY(ReadFile(file).contains("DreamFontSize 14\r\n")); // changed since: written
 }
 
-QTEST_APPLESS_MAIN(TestIni)
-#include "test_ini.moc"
+QTEST_APPLESS_MAIN(TestSettings)
+#include "test_settings.moc"

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <vector>
+
+class DreamStore;
+
+// Which records the table shows and in which order: a list of document indexes, rebuilt only
+// by arrange(), never by a change of a record's fields.
+class DreamArrangement {
+public:
+    enum class SortKey { Date, Clarity, Duration };
+    static constexpr int allKinds = -1;
+
+    explicit DreamArrangement(DreamStore& store) : store(store) {}
+
+    // The settings take effect at the next arrange().
+    void setSortKey(SortKey key) { sortKey = key; }
+    void setAscending(bool flag) { ascending = flag; }
+    // allKinds, or the type index of the records to show.
+    void setKindFilter(int kind) { filter = kind; }
+    int kindFilter() const { return filter; }
+
+    int count() const { return int(view.size()); }
+    // The document index of the record at a view index; throws Error outside the view.
+    int record(int viewIndex) const;
+
+    // Filters, then sorts. A record whose type or key cannot be read throws its conversion
+    // error; when that happens while filtering, the view holds every record in document order.
+    void arrange();
+
+private:
+    void filterRecords();
+    void sortRecords();
+
+    DreamStore& store;
+    std::vector<int> view;
+    bool ascending = true;
+    int filter = allKinds;
+    SortKey sortKey = SortKey::Date;
+};

@@ -1,0 +1,229 @@
+#include "dream_store.h"
+
+#include "assertion.h"
+#include "convert.h"
+#include "datetime.h"
+#include "error.h"
+#include "save_file.h"
+#include "settings.h"
+#include "strings.h"
+#include "trace.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+const char* const sourceName = "core/dream_store";
+const char* const dataFileName = "data.xml";
+
+// The value of one field, or nothing when the document's text does not convert.
+template <class Read> auto readable(Read read) -> std::optional<decltype(read())> {
+    try {
+        return read();
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+} // namespace
+
+DreamStore::DreamStore(const QString& dataFolder, const Regional& regional)
+    : folder(dataFolder), rules(regional) {
+    qCDebug(lcTrace) << "opening the journal in" << folder;
+    const QString fileName = folder + u'/' + QString::fromLatin1(dataFileName);
+    if (!QFileInfo::exists(fileName)) {
+        if (!QFileInfo(folder).isDir())
+            QDir().mkdir(folder);
+        createDefaultFile();
+    }
+    document = std::make_unique<JournalDocument>(fileName, rules.decimalSeparator);
+    journal = document->root();
+    document->setEncoding(QStringLiteral("Windows-1251"));
+    arranged = std::make_unique<DreamArrangement>(*this);
+    arranged->setKindFilter(DreamArrangement::allKinds);
+    arranged->setSortKey(DreamArrangement::SortKey::Date);
+    arranged->setAscending(true);
+    arranged->arrange();
+    displaySettings = std::make_unique<Settings>(folder);
+}
+
+DreamStore::~DreamStore() {
+    arranged.reset();
+    displaySettings.reset(); // writes ini.txt
+}
+
+void DreamStore::createDefaultFile() {
+    const auto name = [](int id) { return loadString(id).left(63); };
+    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\n"
+                                  "<Contents>\n"
+                                  "\t<Clocks>\n");
+    for (int id = 2; id <= 7; ++id)
+        text += (id == 7 ? QStringLiteral("        ") : QStringLiteral("\t\t")) +
+                QStringLiteral("<clock>%1</clock>\n").arg(name(id));
+    text += QStringLiteral("\t</Clocks>\n\t<Types>\n");
+    for (int id = 8; id <= 10; ++id)
+        text += QStringLiteral("\t\t<type>%1</type>\n").arg(name(id));
+    text += QStringLiteral("\t</Types>\n\t<Places>\n\t\t<place>%1</place>\n\t</Places>\n"
+                           "\t<Positions>\n")
+                .arg(name(11));
+    for (int id = 12; id <= 16; ++id)
+        text += QStringLiteral("\t\t<position>%1</position>\n").arg(name(id));
+    text += QStringLiteral("\t</Positions>\n\t<Dreams>\n\t</Dreams>\n</Contents>");
+    text.replace(u'\n', QStringLiteral("\r\n"));
+
+    try {
+        writeFileWhole(folder + u'/' + QString::fromLatin1(dataFileName), text.toLatin1());
+    } catch (const Error& error) {
+        // Not reported here: loading the missing file reports it.
+        qCDebug(lcTrace) << error.message();
+    }
+}
+
+int DreamStore::count() const {
+    return arranged->count();
+}
+
+DreamNode DreamStore::dreamNode(int viewIndex) {
+    return journal.dreams().at(arranged->record(viewIndex));
+}
+
+Dream DreamStore::dream(int viewIndex) {
+    const int record = arranged->record(viewIndex);
+    const DreamNode node = journal.dreams().at(record);
+    return Dream{.record = record,
+                 .dateTime = readable([&] { return node.dt(); }),
+                 .clock = readable([&] { return node.clock(); }),
+                 .subject = readable([&] { return node.subject(); }).value_or(QString()),
+                 .type = readable([&] { return node.type(); }),
+                 .place = readable([&] { return node.place(); }),
+                 .position = readable([&] { return node.position(); }),
+                 .clarity = readable([&] { return node.clarity(); }),
+                 .duration = readable([&] { return node.duration(); }),
+                 .text = readable([&] { return node.text(); }).value_or(QString())};
+}
+
+QString DreamStore::cellText(int row, Column column) {
+    if (row == 0) {
+        static const char* const titles[tableColumnCount] = {
+            "Date", "Clock", "Subject", "Type", "Place", "Position", "Clarity", "Duration", "Lock"};
+        if (int(column) < 0 || int(column) >= tableColumnCount)
+            SOMNARA_ASSERT(0, sourceName);
+        return QString::fromLatin1(titles[int(column)]);
+    }
+    const DreamNode dream = dreamNode(row - 1);
+    switch (column) {
+    case Column::Date:
+        return formatDateTime(dream.dt(), rules);
+    case Column::Clock:
+        return name(NameListKind::Clocks, dream.clock());
+    case Column::Subject:
+        return dream.subject();
+    case Column::Type:
+        return name(NameListKind::Types, dream.type());
+    case Column::Place:
+        return name(NameListKind::Places, dream.place());
+    case Column::Position:
+        return name(NameListKind::Positions, dream.position());
+    case Column::Clarity:
+        return formatInteger(dream.clarity());
+    case Column::Duration:
+        return formatInteger(dream.duration());
+    case Column::Lock:
+        return QString();
+    case Column::Text:
+        break;
+    }
+    SOMNARA_ASSERT(0, sourceName);
+}
+
+void DreamStore::setCellText(int row, Column column, const QString& text) {
+    DreamNode dream = dreamNode(row - 1);
+    switch (column) {
+    case Column::Date:
+        dream.setDt(parseDateTime(text, rules));
+        return;
+    case Column::Clock:
+        dream.setClock(parseInteger(text));
+        return;
+    case Column::Subject:
+        dream.setSubject(text);
+        return;
+    case Column::Type:
+        dream.setType(parseInteger(text));
+        return;
+    case Column::Place:
+        dream.setPlace(parseInteger(text));
+        return;
+    case Column::Position:
+        dream.setPosition(parseInteger(text));
+        return;
+    case Column::Clarity:
+        dream.setClarity(parseInteger(text));
+        return;
+    case Column::Duration:
+        dream.setDuration(parseInteger(text));
+        return;
+    case Column::Lock:
+    case Column::Text:
+        break;
+    }
+    SOMNARA_ASSERT(0, sourceName);
+}
+
+void DreamStore::setText(int row, const QString& text) {
+    dreamNode(row - 1).setText(text);
+}
+
+void DreamStore::newDream() {
+    DreamNode dream = journal.dreams().append();
+    // The children are created in this order, which is also their order in the file.
+    dream.setDt(today());
+    dream.setClock(5);
+    dream.setSubject(QStringLiteral("S U B J E C T"));
+    dream.setType(std::max(0, arranged->kindFilter()));
+    dream.setPlace(0);
+    dream.setPosition(0);
+    dream.setDuration(0);
+    dream.setClarity(-1);
+    arranged->arrange();
+}
+
+void DreamStore::deleteDream(int viewIndex) {
+    journal.dreams().remove(arranged->record(viewIndex));
+    arranged->arrange();
+}
+
+void DreamStore::save() {
+    document->save();
+}
+
+QStringList DreamStore::names(NameListKind kind) const {
+    const NameList list = journal.nameList(kind);
+    QStringList names;
+    const int count = list.count();
+    names.reserve(count);
+    for (int i = 0; i < count; ++i)
+        names.append(list.at(i));
+    return names;
+}
+
+QString DreamStore::name(NameListKind kind, int i) const {
+    return journal.nameList(kind).at(i);
+}
+
+int DreamStore::nameCount(NameListKind kind) const {
+    return journal.nameList(kind).count();
+}
+
+void DreamStore::addName(NameListKind kind, const QString& name) {
+    journal.nameList(kind).append(name);
+}
+
+void DreamStore::renameName(NameListKind kind, int i, const QString& name) {
+    journal.nameList(kind).replace(i, name);
+}
+
+void DreamStore::removeName(NameListKind kind, int i) {
+    NameList list = journal.nameList(kind);
+    list.remove(i);
+    list.insert(i, QString());
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "column.h"
+#include "dream.h"
+#include "dream_arrangement.h"
+#include "journal_document.h"
+#include "regional.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class Settings;
+
+// The one object through which the program reaches the dream records and the name lists.
+// Every change goes to the document in memory; the file is written only by save().
+//
+// Records are addressed by view index (0 .. count()-1) or by table row (view index + 1;
+// row 0 is the header), as each operation says. Indexes outside the view throw Error.
+class DreamStore {
+public:
+    // Keeps data.xml and ini.txt in dataFolder. Writes the default data file when there is
+    // none (creating the folder), then loads it; a file that cannot be loaded throws Error and
+    // is left untouched.
+    explicit DreamStore(const QString& dataFolder, const Regional& regional = Regional::system());
+    ~DreamStore();
+    DreamStore(const DreamStore&) = delete;
+    DreamStore& operator=(const DreamStore&) = delete;
+
+    int count() const;
+    DreamNode dreamNode(int viewIndex);
+    // Every field of the record at a view index, read once; unreadable fields are empty.
+    Dream dream(int viewIndex);
+    JournalRoot root() const { return journal; }
+    QString dataFolder() const { return folder; }
+    DreamArrangement& arrangement() { return *arranged; }
+    Settings& settings() { return *displaySettings; }
+    // The rules by which dates and numbers are shown and read; the main window sets the long
+    // time format.
+    Regional& regional() { return rules; }
+
+    // Row 0 holds the column titles. Column::Text is not a table column.
+    QString cellText(int row, Column column);
+    // Converts the text for the column's field first, so that a text that does not convert
+    // throws and stores nothing. Does not re-arrange.
+    void setCellText(int row, Column column, const QString& text);
+    // The record's text, as the page shows it.
+    void setText(int row, const QString& text);
+    // A record of today with the defaults, of the filtered kind; re-arranges.
+    void newDream();
+    void deleteDream(int viewIndex);
+    void save();
+
+    QStringList names(NameListKind kind) const;
+    QString name(NameListKind kind, int i) const;
+    int nameCount(NameListKind kind) const;
+    void addName(NameListKind kind, const QString& name);
+    void renameName(NameListKind kind, int i, const QString& name);
+    // Blanks entry i: it keeps its index with an empty name, so records keep valid indexes.
+    void removeName(NameListKind kind, int i);
+
+private:
+    void createDefaultFile();
+
+    QString folder;
+    Regional rules;
+    std::unique_ptr<JournalDocument> document;
+    JournalRoot journal{nullptr, pugi::xml_node()};
+    std::unique_ptr<DreamArrangement> arranged;
+    std::unique_ptr<Settings> displaySettings;
+};

@@ -1,0 +1,141 @@
+#pragma once
+
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+#include <memory>
+#include <pugixml.hpp>
+#include <vector>
+
+// Bindings of data.xml: one thin value class per element kind over the XML document, each with
+// typed accessors for its children. A child element that is missing when it is read or written
+// is created empty and appended as the last child of its parent.
+
+class JournalDocument;
+
+// The four lists of names; a record refers to an entry by its index.
+enum class NameListKind { Clocks, Types, Places, Positions };
+
+// The item elements of one collection element, in document order. Kept up to date by every add,
+// insert and remove, so that reaching item i costs the same for the first and the millionth.
+struct ItemIndex {
+    pugi::xml_node element;
+    std::vector<pugi::xml_node> items;
+};
+
+class NodeCollection {
+public:
+    int count() const;
+    // Throws Error "List index out of bounds (i)" outside the collection.
+    void remove(int i);
+    // Hints for walks over many items that read a value or two of each: without them every
+    // item waits on memory. Fetch an item's element some steps ahead, then, a few steps later,
+    // once the element is at hand, the text where its children lie.
+    void prefetchElement(int i) const;
+    void prefetchText(int i) const;
+
+protected:
+    NodeCollection(JournalDocument* document, pugi::xml_node element, const char* itemTag);
+    pugi::xml_node item(int i) const;
+    pugi::xml_node appendItem();
+    pugi::xml_node insertItem(int i);
+
+    JournalDocument* document;
+    const char* itemTag;
+    ItemIndex* index;
+};
+
+// A list of names (Clocks, Types, Places, Positions); an entry's index is its position.
+class NameList : public NodeCollection {
+public:
+    NameList(JournalDocument* document, pugi::xml_node element, const char* itemTag)
+        : NodeCollection(document, element, itemTag) {}
+    QString at(int i) const;
+    void replace(int i, const QString& name);
+    void append(const QString& name);
+    void insert(int i, const QString& name);
+};
+
+// One record. The getters read the child's text (see JournalDocument for the value forms) and
+// throw Error when it does not convert.
+class DreamNode {
+public:
+    DreamNode(const JournalDocument* document, pugi::xml_node element)
+        : document(document), element(element) {}
+
+    double dt() const;
+    int clock() const;
+    QString subject() const;
+    int type() const;
+    int place() const;
+    int position() const;
+    int clarity() const;
+    int duration() const;
+    QString text() const;
+
+    void setDt(double value);
+    void setClock(int value);
+    void setSubject(const QString& value);
+    void setType(int value);
+    void setPlace(int value);
+    void setPosition(int value);
+    void setClarity(int value);
+    void setDuration(int value);
+    void setText(const QString& value);
+
+private:
+    int integer(const char* name) const;
+    void setInteger(const char* name, int value);
+
+    const JournalDocument* document;
+    pugi::xml_node element;
+};
+
+class DreamList : public NodeCollection {
+public:
+    DreamList(JournalDocument* document, pugi::xml_node element)
+        : NodeCollection(document, element, "Dream") {}
+    DreamNode at(int i) const;
+    DreamNode append();
+};
+
+// The root element.
+class JournalRoot {
+public:
+    JournalRoot(JournalDocument* document, pugi::xml_node element)
+        : document(document), element(element) {}
+    NameList nameList(NameListKind kind) const;
+    DreamList dreams() const;
+
+private:
+    JournalDocument* document;
+    pugi::xml_node element;
+};
+
+// The document of one file. Loads files declared in Windows-1251, UTF-8, UTF-16 or any other
+// encoding the platform converts; saves in Windows-1251 or UTF-8, as the declaration names.
+// Numbers with a fraction are written with the given decimal separator.
+class JournalDocument {
+public:
+    // Throws Error naming the file, and for XML errors the line and column.
+    JournalDocument(const QString& fileName, QChar decimalSeparator);
+
+    void setEncoding(const QString& encoding);
+    // Replaces the file whole, or leaves it as it was and throws Error.
+    void save() const;
+
+    // Throws Error when the root element is not "Contents".
+    JournalRoot root();
+    QChar decimalSeparator() const { return separator; }
+
+private:
+    friend class NodeCollection;
+    ItemIndex* indexOf(pugi::xml_node element, const char* itemTag);
+    QByteArray readText(pugi::xml_encoding& encoding) const;
+
+    QString fileName;
+    QChar separator;
+    QByteArray text; // the file's text, in which the document's values lie
+    pugi::xml_document document;
+    std::vector<std::unique_ptr<ItemIndex>> indexes;
+};

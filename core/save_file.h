@@ -1,0 +1,26 @@
+#pragma once
+
+#include "error.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <functional>
+
+// Why a file could not be replaced; its message is "Cannot save '<path>': <reason>". Callers
+// that word their own message take the reason.
+class SaveError : public Error {
+public:
+    SaveError(const QString& path, const QString& reason)
+        : Error(QStringLiteral("Cannot save '%1': %2").arg(path, reason)), why(reason) {}
+    const QString& reason() const { return why; }
+
+private:
+    QString why;
+};
+
+// Replaces the file at path whole: the bytes go to a temporary file that takes the file's place
+// only when everything was written, flushed and found free of device errors. On any failure
+// the previous file stays as it was and SaveError is thrown (or what write threw, unchanged).
+void writeFileWhole(const QString& path, const QByteArray& bytes);
+void writeFileWhole(const QString& path, const std::function<void(QIODevice&)>& write);

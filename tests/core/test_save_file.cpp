@@ -1,0 +1,77 @@
+#include "core/save_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+class TestSaveFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void replacesTheFileWhole() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("data.xml"));
+        writeFileWhole(path, QByteArray("a much longer first version\r\n"));
+        writeFileWhole(path, QByteArray("second\r\n"));
+        QCOMPARE(readAll(path), QByteArray("second\r\n"));
+        writeFileWhole(path, [](QIODevice& device) {
+            device.write("third, ");
+            device.write("in two writes");
+        });
+        QCOMPARE(readAll(path), QByteArray("third, in two writes"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"data.xml"}));
+    }
+
+    // A save that fails says where and why, and leaves what was there before.
+    void failureKeepsThePreviousFile_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("folder missing") << "folder missing";
+        QTest::newRow("path is a folder") << "path is a folder";
+        QTest::newRow("writer gives up halfway") << "writer gives up halfway";
+    }
+    void failureKeepsThePreviousFile() {
+        QFETCH(QString, failure);
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("ini.txt"));
+        const QByteArray before("Language E\r\n");
+        writeFileWhole(path, before);
+        if (failure == u"folder missing")
+            path = dir.filePath(QStringLiteral("DB/ini.txt"));
+        if (failure == u"path is a folder") {
+            path = dir.filePath(QStringLiteral("DB"));
+            QVERIFY(QDir().mkdir(path));
+        }
+        try {
+            if (failure == u"writer gives up halfway") {
+                writeFileWhole(path, [](QIODevice& device) {
+                    device.write("Language R\r\n");
+                    throw Error(QStringLiteral("out of words"));
+                });
+            } else {
+                writeFileWhole(path, QByteArray("new"));
+            }
+            QFAIL("no error");
+        } catch (const SaveError& error) {
+            QVERIFY(failure != u"writer gives up halfway");
+            QVERIFY2(error.message().startsWith(QStringLiteral("Cannot save '%1': ").arg(path)),
+                     qPrintable(error.message()));
+            QVERIFY(!error.reason().isEmpty());
+            QVERIFY(error.message().endsWith(error.reason()));
+        } catch (const Error& error) {
+            QCOMPARE(error.message(), QStringLiteral("out of words"));
+        }
+        QCOMPARE(readAll(dir.filePath(QStringLiteral("ini.txt"))), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"ini.txt"}));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestSaveFile)
+#include "test_save_file.moc"

@@ -4,11 +4,15 @@
 #include "gui/form_main.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <memory>
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Somnara"));
+    // Lets a Wayland desktop match the windows with the installed entry and its icon.
+    QApplication::setDesktopFileName(QStringLiteral(SOMNARA_APP_ID));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/" SOMNARA_APP_ID ".svg")));
     setAssertionHandler([](const QString& message) { ShowError(message); });
 
     std::unique_ptr<TForm1> form;

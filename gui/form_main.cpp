@@ -2,14 +2,14 @@
 
 #include "core/dream_store.h"
 #include "core/settings.h"
+#include "gui/about_dialog.h"
 #include "gui/colors.h"
 #include "gui/design.h"
 #include "gui/dream_grid.h"
 #include "gui/dream_table_model.h"
 #include "gui/error_box.h"
-#include "gui/form_about.h"
-#include "gui/form_lists.h"
-#include "gui/form_options.h"
+#include "gui/lists_dialog.h"
+#include "gui/options_dialog.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -90,11 +90,11 @@ TForm1::TForm1() {
 
 void TForm1::CreateDialogs() {
     // After the window's own creation, in this order; they live as long as the window.
-    Form2 = new TForm2(
+    Form2 = new ListsDialog(
         *dreams, [this] { Table->viewport()->update(); }, this);
-    OptionsForm = new TOptionsForm(
+    OptionsForm = new OptionsDialog(
         dreams->settings(), [this] { ShowCurrentDream(); }, this);
-    AboutBox = new TAboutBox(this);
+    AboutBox = new AboutDialog(this);
 }
 
 TForm1::~TForm1() {

@@ -15,9 +15,9 @@
 class DreamStore;
 class DreamGrid;
 class DreamTableModel;
-class TAboutBox;
-class TForm2;
-class TOptionsForm;
+class AboutDialog;
+class ListsDialog;
+class OptionsDialog;
 class QAction;
 class QComboBox;
 class QKeyEvent;
@@ -183,9 +183,9 @@ private:
     QLineEdit* MaskEdit1;
 
     // The dialogs, made once after the window's own creation and shown modally on demand.
-    TForm2* Form2 = nullptr;
-    TOptionsForm* OptionsForm = nullptr;
-    TAboutBox* AboutBox = nullptr;
+    ListsDialog* Form2 = nullptr;
+    OptionsDialog* OptionsForm = nullptr;
+    AboutDialog* AboutBox = nullptr;
 
     QAction* Exit1;
     QAction* Undo1;

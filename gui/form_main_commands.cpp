@@ -6,13 +6,13 @@
 #include "core/dream_store.h"
 #include "core/error.h"
 #include "core/strings.h"
+#include "gui/about_dialog.h"
 #include "gui/confirm_box.h"
 #include "gui/dream_grid.h"
 #include "gui/dream_table_model.h"
 #include "gui/error_box.h"
-#include "gui/form_about.h"
-#include "gui/form_lists.h"
-#include "gui/form_options.h"
+#include "gui/lists_dialog.h"
+#include "gui/options_dialog.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -2,10 +2,10 @@
 #include "core/dream_store.h"
 #include "core/page.h"
 #include "core/settings.h"
+#include "gui/about_dialog.h"
 #include "gui/color_dialog.h"
-#include "gui/form_about.h"
-#include "gui/form_lists.h"
-#include "gui/form_options.h"
+#include "gui/lists_dialog.h"
+#include "gui/options_dialog.h"
 #include "window_fixture.h"
 
 #include <QApplication>
@@ -18,46 +18,47 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QToolButton>
+#include <QXmlStreamReader>
 #include <memory>
 
 namespace {
 
 // The twelve font settings in the order in which the dialog loads and stores them.
-const QStringList FONT_KEYS = {"DreamFontName", "DreamFontSize",   "DreamFontColor",
-                               "DreamFontBold", "DreamFontItalic", "DreamFontUnderl",
-                               "LucidFontName", "LucidFontSize",   "LucidFontColor",
-                               "LucidFontBold", "LucidFontItalic", "LucidFontUnderl"};
+const QStringList fontKeys = {"DreamFontName", "DreamFontSize",   "DreamFontColor",
+                              "DreamFontBold", "DreamFontItalic", "DreamFontUnderl",
+                              "LucidFontName", "LucidFontSize",   "LucidFontColor",
+                              "LucidFontBold", "LucidFontItalic", "LucidFontUnderl"};
 // What the dialog shows for them with the default settings, in the form Apply stores.
-const QStringList DEFAULT_CONTROLS = {"Lucida Console", "10", "0",        "0", "0", "0",
-                                      "Sylfaen",        "12", "16711680", "0", "0", "0"};
+const QStringList defaultControls = {"Lucida Console", "10", "0",        "0", "0", "0",
+                                     "Sylfaen",        "12", "16711680", "0", "0", "0"};
 
-template <typename T> T* Child(QWidget& form, const QString& name) {
-    T* child = form.findChild<T*>(name);
-    if (!child)
+template <typename T> T* child(QWidget& form, const QString& name) {
+    T* found = form.findChild<T*>(name);
+    if (!found)
         qFatal("no control %s", qPrintable(name));
-    return child;
+    return found;
 }
 
 // The colour value 0x00BBGGRR of the square a colour button shows.
-std::int32_t ButtonColor(QToolButton* button) {
+std::int32_t buttonColor(QToolButton* button) {
     const QColor color = button->icon().pixmap(button->iconSize()).toImage().pixelColor(2, 2);
     return color.red() | (color.green() << 8) | (color.blue() << 16);
 }
 
 // The state of the control of one setting, written as Apply would store it.
-QString ControlText(QWidget& form, const QString& key) {
+QString controlText(QWidget& form, const QString& key) {
     const QString group = key.startsWith(u"Dream") ? QStringLiteral("1") : QStringLiteral("2");
     const QString item = key.mid(9); // after "DreamFont" / "LucidFont"
     if (item == u"Name")
-        return Child<QComboBox>(form, "Name" + group)->currentText();
+        return child<QComboBox>(form, "Name" + group)->currentText();
     if (item == u"Size")
-        return Child<QLineEdit>(form, "Size" + group)->text();
+        return child<QLineEdit>(form, "Size" + group)->text();
     if (item == u"Color")
-        return formatInteger(ButtonColor(Child<QToolButton>(form, "ColorButton" + group)));
-    return Child<QToolButton>(form, item + group)->isChecked() ? "1" : "0";
+        return formatInteger(buttonColor(child<QToolButton>(form, "ColorButton" + group)));
+    return child<QToolButton>(form, item + group)->isChecked() ? "1" : "0";
 }
 
-void ReplaceText(QLineEdit* edit, const QString& text) {
+void replaceText(QLineEdit* edit, const QString& text) {
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     if (text.isEmpty())
@@ -66,16 +67,16 @@ void ReplaceText(QLineEdit* edit, const QString& text) {
         QTest::keyClicks(edit, text);
 }
 
-QToolButton* Arrow(QWidget& form, const QString& upDown, Qt::ArrowType type) {
-    for (QToolButton* arrow : Child<QWidget>(form, upDown)->findChildren<QToolButton*>())
-        if (arrow->arrowType() == type)
-            return arrow;
+QToolButton* arrow(QWidget& form, const QString& upDown, Qt::ArrowType type) {
+    for (QToolButton* button : child<QWidget>(form, upDown)->findChildren<QToolButton*>())
+        if (button->arrowType() == type)
+            return button;
     qFatal("no arrow");
 }
 
 // A journal with the given place and position lists and one record that uses the last entry of
 // each.
-QByteArray Journal(const QStringList& places, const QStringList& positions) {
+QByteArray journal(const QStringList& places, const QStringList& positions) {
     QString xml = "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\r\n<Contents>"
                   "<Clocks><clock>night</clock></Clocks><Types><type>dream</type></Types><Places>";
     for (const QString& place : places)
@@ -91,19 +92,42 @@ QByteArray Journal(const QStringList& places, const QStringList& positions) {
     return xml.toLatin1();
 }
 
-QStringList Texts(const QListWidget* list) {
+QStringList texts(const QListWidget* list) {
     QStringList texts;
     for (int row = 0; row < list->count(); ++row)
         texts.append(list->item(row)->text());
     return texts;
 }
 
-int SelectedRow(const QListWidget* list) {
+int selectedRow(const QListWidget* list) {
     const QList<QListWidgetItem*> selected = list->selectedItems();
     return selected.isEmpty() ? -1 : list->row(selected.first());
 }
 
-void ClickRow(QListWidget* list, int row) {
+// Types a name into the Lists dialog's edit box, as the user does: a click, then the keys.
+void typeName(QWidget& form, const QString& name) {
+    auto* edit = child<QLineEdit>(form, "Edit1");
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClicks(edit, name);
+}
+
+// The names of one list ("Places", "Positions") as the saved data.xml holds them.
+QStringList savedNames(const QString& listTag) {
+    QXmlStreamReader xml(ReadFile("DB/data.xml"));
+    QStringList names;
+    bool inList = false;
+    while (!xml.atEnd() && xml.readNext() != QXmlStreamReader::Invalid) {
+        if (xml.isStartElement() && inList)
+            names.append(xml.readElementText());
+        else if (xml.name() == listTag)
+            inList = xml.isStartElement();
+    }
+    if (xml.hasError())
+        names.append("unreadable: " + xml.errorString());
+    return names;
+}
+
+void clickRow(QListWidget* list, int row) {
     const QRect rect = list->visualItemRect(list->item(row));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
 }
@@ -124,6 +148,7 @@ private slots:
     void optionsConversionErrorStopsLoading();
     void optionsEmptySizeStoredAndReported();
     void optionsSampleFollowsControls();
+    void optionsTabOrder();
 
     void listsShowNamedEntries_data();
     void listsShowNamedEntries();
@@ -140,16 +165,16 @@ private slots:
 private:
     // The dialog on a store in the test's folder; showCurrentDream writes the page as the main
     // window does.
-    void OpenOptions();
+    void openOptions();
     // Destroys the dialog and the store, which writes ini.txt.
-    void EndRun();
+    void endRun();
 
     QList<QUrl> openedUrls;
     QList<QColor> chooserStarts;
     std::optional<QColor> chosenColor;
 
     std::unique_ptr<DreamStore> dreams;
-    std::unique_ptr<TOptionsForm> options;
+    std::unique_ptr<OptionsDialog> options;
     int pagesShown = 0;
 };
 
@@ -161,7 +186,7 @@ void TestDialogs::init() {
     pagesShown = 0;
     // A warning means a control was handed something it could not take.
     QTest::failOnWarning(QRegularExpression(".*"));
-    TAboutBox::SetUrlOpener([this](const QUrl& url) { openedUrls.append(url); });
+    AboutDialog::setUrlOpener([this](const QUrl& url) { openedUrls.append(url); });
     SetColorChooser([this](QColor initial, QWidget*) {
         chooserStarts.append(initial);
         return chosenColor;
@@ -171,16 +196,16 @@ void TestDialogs::init() {
 void TestDialogs::cleanup() {
     options.reset();
     dreams.reset();
-    TAboutBox::SetUrlOpener(nullptr);
+    AboutDialog::setUrlOpener(nullptr);
     SetColorChooser(nullptr);
     TearDown();
     // A test that expects an error box checks and clears the messages itself.
     QCOMPARE(errors, QStringList());
 }
 
-void TestDialogs::OpenOptions() {
+void TestDialogs::openOptions() {
     dreams = std::make_unique<DreamStore>(QDir::currentPath() + "/DB");
-    options = std::make_unique<TOptionsForm>(dreams->settings(), [this] {
+    options = std::make_unique<OptionsDialog>(dreams->settings(), [this] {
         ++pagesShown;
         writePage("DB/text.htm", dreamPage(dreams->settings(), "I flew"));
     });
@@ -188,18 +213,18 @@ void TestDialogs::OpenOptions() {
     QVERIFY(QTest::qWaitForWindowExposed(options.get()));
 }
 
-void TestDialogs::EndRun() {
+void TestDialogs::endRun() {
     options.reset();
     dreams.reset();
 }
 
 void TestDialogs::optionsLoadsSettings() {
-    OpenOptions();
-    TOptionsForm& form = *options;
+    openOptions();
+    OptionsDialog& form = *options;
     QCOMPARE(form.windowTitle(), QStringLiteral("Опции"));
     QCOMPARE(form.size(), QSize(386, 224));
-    for (int k = 0; k < FONT_KEYS.size(); ++k)
-        QCOMPARE(ControlText(form, FONT_KEYS[k]), DEFAULT_CONTROLS[k]);
+    for (int k = 0; k < fontKeys.size(); ++k)
+        QCOMPARE(controlText(form, fontKeys[k]), defaultControls[k]);
 
     const struct {
         const char* label;
@@ -209,7 +234,7 @@ void TestDialogs::optionsLoadsSettings() {
     } samples[] = {{"DreamExLabel", "Lucida Console", 10, Qt::black},
                    {"LucidExLabel", "Sylfaen", 12, Qt::blue}};
     for (const auto& sample : samples) {
-        auto* label = Child<QLabel>(form, sample.label);
+        auto* label = child<QLabel>(form, sample.label);
         QCOMPARE(label->text(), QStringLiteral("Text sample"));
         QCOMPARE(label->font().family(), QString(sample.family));
         QCOMPARE(label->font().pointSize(), sample.points);
@@ -222,7 +247,7 @@ void TestDialogs::optionsLoadsSettings() {
     families.sort(Qt::CaseInsensitive);
     QVERIFY(!families.isEmpty());
     for (const char* name : {"Name1", "Name2"}) {
-        auto* combo = Child<QComboBox>(form, name);
+        auto* combo = child<QComboBox>(form, name);
         QStringList items;
         for (int i = 0; i < combo->count(); ++i)
             items.append(combo->itemText(i));
@@ -230,8 +255,8 @@ void TestDialogs::optionsLoadsSettings() {
     }
     // The style pictures come from the resources.
     for (const char* name : {"Bold1", "Italic1", "Underl1", "Bold2", "Italic2", "Underl2"})
-        QVERIFY(!Child<QToolButton>(form, name)->icon().pixmap(20, 20).isNull());
-    QCOMPARE(Child<QToolButton>(form, "Underl2")->toolTip(), QStringLiteral("Underline"));
+        QVERIFY(!child<QToolButton>(form, name)->icon().pixmap(20, 20).isNull());
+    QCOMPARE(child<QToolButton>(form, "Underl2")->toolTip(), QStringLiteral("Underline"));
 }
 
 void TestDialogs::optionsStoresOnApplyAndOk_data() {
@@ -254,22 +279,22 @@ void TestDialogs::optionsStoresOnApplyAndOk() {
 
     // A stored flag of 2 counts as set and is stored back as 1.
     WriteFile("DB/ini.txt", "DreamFontItalic 2\r\n");
-    OpenOptions();
-    TOptionsForm& form = *options;
-    QVERIFY(Child<QToolButton>(form, "Italic1")->isChecked());
+    openOptions();
+    OptionsDialog& form = *options;
+    QVERIFY(child<QToolButton>(form, "Italic1")->isChecked());
 
-    ReplaceText(Child<QComboBox>(form, "Name1")->lineEdit(), "My Font");
-    ReplaceText(Child<QLineEdit>(form, "Size1"), "14");
-    QTest::mouseClick(Child<QToolButton>(form, "Bold1"), Qt::LeftButton);
+    replaceText(child<QComboBox>(form, "Name1")->lineEdit(), "My Font");
+    replaceText(child<QLineEdit>(form, "Size1"), "14");
+    QTest::mouseClick(child<QToolButton>(form, "Bold1"), Qt::LeftButton);
     chosenColor = QColor(1, 2, 3);
-    QTest::mouseClick(Child<QToolButton>(form, "ColorButton1"), Qt::LeftButton);
-    QTest::mouseClick(Child<QToolButton>(form, "Underl2"), Qt::LeftButton);
+    QTest::mouseClick(child<QToolButton>(form, "ColorButton1"), Qt::LeftButton);
+    QTest::mouseClick(child<QToolButton>(form, "Underl2"), Qt::LeftButton);
 
     for (const QString& button : buttons) {
         if (button == u"close")
             form.close();
         else
-            QTest::mouseClick(Child<QPushButton>(form, button), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(form, button), Qt::LeftButton);
     }
     QCOMPARE(pagesShown, stored ? 1 : 0);
     QCOMPARE(form.isVisible(), stillOpen);
@@ -280,11 +305,11 @@ void TestDialogs::optionsStoresOnApplyAndOk() {
     // The next opening shows what is stored; what was not applied is forgotten.
     form.hide();
     form.show();
-    QCOMPARE(ControlText(form, "DreamFontName"), QString(stored ? "My Font" : "Lucida Console"));
-    QCOMPARE(ControlText(form, "DreamFontColor"), QString(stored ? "197121" : "0"));
-    QCOMPARE(ControlText(form, "LucidFontUnderl"), QString(stored ? "1" : "0"));
+    QCOMPARE(controlText(form, "DreamFontName"), QString(stored ? "My Font" : "Lucida Console"));
+    QCOMPARE(controlText(form, "DreamFontColor"), QString(stored ? "197121" : "0"));
+    QCOMPARE(controlText(form, "LucidFontUnderl"), QString(stored ? "1" : "0"));
 
-    EndRun();
+    endRun();
     const QByteArray storedIni = "DreamFontBold 1\r\n"
                                  "DreamFontColor 197121\r\n"
                                  "DreamFontItalic 1\r\n"
@@ -341,38 +366,38 @@ void TestDialogs::optionsConversionErrorStopsLoading() {
     QFETCH(QString, key);
     QFETCH(QString, text);
 
-    OpenOptions();
-    TOptionsForm& form = *options;
-    const QFont dreamSample = Child<QLabel>(form, "DreamExLabel")->font();
-    const QFont lucidSample = Child<QLabel>(form, "LucidExLabel")->font();
+    openOptions();
+    OptionsDialog& form = *options;
+    const QFont dreamSample = child<QLabel>(form, "DreamExLabel")->font();
+    const QFont lucidSample = child<QLabel>(form, "LucidExLabel")->font();
     form.hide();
 
     // Every setting changes, and one of them cannot be read.
     const QStringList changed = {"DejaVu Serif", "20", "255",   "1", "1", "1",
                                  "Webdings",     "30", "65280", "1", "1", "1"};
-    for (int k = 0; k < FONT_KEYS.size(); ++k)
-        dreams->settings().setValue(FONT_KEYS[k], FONT_KEYS[k] == key ? text : changed[k]);
+    for (int k = 0; k < fontKeys.size(); ++k)
+        dreams->settings().setValue(fontKeys[k], fontKeys[k] == key ? text : changed[k]);
     form.show();
 
     QCOMPARE(errors, QStringList{QStringLiteral("'%1' is not a valid integer value").arg(text)});
     errors.clear();
     QVERIFY(form.isVisible());
-    const int failed = FONT_KEYS.indexOf(key);
-    for (int k = 0; k < FONT_KEYS.size(); ++k)
-        QCOMPARE(ControlText(form, FONT_KEYS[k]), k < failed ? changed[k] : DEFAULT_CONTROLS[k]);
-    QCOMPARE(Child<QLabel>(form, "DreamExLabel")->font(), dreamSample);
-    QCOMPARE(Child<QLabel>(form, "LucidExLabel")->font(), lucidSample);
+    const int failed = fontKeys.indexOf(key);
+    for (int k = 0; k < fontKeys.size(); ++k)
+        QCOMPARE(controlText(form, fontKeys[k]), k < failed ? changed[k] : defaultControls[k]);
+    QCOMPARE(child<QLabel>(form, "DreamExLabel")->font(), dreamSample);
+    QCOMPARE(child<QLabel>(form, "LucidExLabel")->font(), lucidSample);
 }
 
 void TestDialogs::optionsEmptySizeStoredAndReported() {
-    OpenOptions();
-    TOptionsForm& form = *options;
-    auto* size = Child<QLineEdit>(form, "Size1");
-    ReplaceText(size, "");
+    openOptions();
+    OptionsDialog& form = *options;
+    auto* size = child<QLineEdit>(form, "Size1");
+    replaceText(size, "");
     QCOMPARE(size->text(), QString());
     // The spinner keeps its last position, and so does the sample.
-    QCOMPARE(Child<QLabel>(form, "DreamExLabel")->font().pointSize(), 10);
-    QTest::mouseClick(Child<QPushButton>(form, "ApplyButton"), Qt::LeftButton);
+    QCOMPARE(child<QLabel>(form, "DreamExLabel")->font().pointSize(), 10);
+    QTest::mouseClick(child<QPushButton>(form, "ApplyButton"), Qt::LeftButton);
     QCOMPARE(dreams->settings().value("DreamFontSize"), QString());
     QCOMPARE(pagesShown, 1);
 
@@ -382,52 +407,67 @@ void TestDialogs::optionsEmptySizeStoredAndReported() {
     errors.clear();
     QCOMPARE(size->text(), QString());
 
-    EndRun();
+    endRun();
     QVERIFY(ReadFile("DB/ini.txt").contains("\r\nDreamFontSize \r\n"));
 }
 
 void TestDialogs::optionsSampleFollowsControls() {
-    OpenOptions();
-    TOptionsForm& form = *options;
-    auto* sample = Child<QLabel>(form, "DreamExLabel");
-    auto* size = Child<QLineEdit>(form, "Size1");
+    openOptions();
+    OptionsDialog& form = *options;
+    auto* sample = child<QLabel>(form, "DreamExLabel");
+    auto* size = child<QLineEdit>(form, "Size1");
 
-    ReplaceText(size, "14");
+    replaceText(size, "14");
     QCOMPARE(sample->font().pointSize(), 14);
-    QTest::mouseClick(Arrow(form, "UpDown1", Qt::UpArrow), Qt::LeftButton);
+    QTest::mouseClick(arrow(form, "UpDown1", Qt::UpArrow), Qt::LeftButton);
     QCOMPARE(size->text(), QStringLiteral("15"));
     QCOMPARE(sample->font().pointSize(), 15);
     // The spinner stops at its ends.
-    ReplaceText(size, "100");
-    QTest::mouseClick(Arrow(form, "UpDown1", Qt::UpArrow), Qt::LeftButton);
+    replaceText(size, "100");
+    QTest::mouseClick(arrow(form, "UpDown1", Qt::UpArrow), Qt::LeftButton);
     QCOMPARE(size->text(), QStringLiteral("100"));
-    ReplaceText(size, "0");
-    QTest::mouseClick(Arrow(form, "UpDown1", Qt::DownArrow), Qt::LeftButton);
+    replaceText(size, "0");
+    QTest::mouseClick(arrow(form, "UpDown1", Qt::DownArrow), Qt::LeftButton);
     QCOMPARE(size->text(), QStringLiteral("0"));
 
     // A name that is not in the list is taken as typed.
-    ReplaceText(Child<QComboBox>(form, "Name1")->lineEdit(), "No Such Font");
+    replaceText(child<QComboBox>(form, "Name1")->lineEdit(), "No Such Font");
     QCOMPARE(sample->font().family(), QStringLiteral("No Such Font"));
 
     // Each style button is a toggle of its own.
-    auto* bold = Child<QToolButton>(form, "Bold1");
+    auto* bold = child<QToolButton>(form, "Bold1");
     QTest::mouseClick(bold, Qt::LeftButton);
-    QTest::mouseClick(Child<QToolButton>(form, "Italic1"), Qt::LeftButton);
+    QTest::mouseClick(child<QToolButton>(form, "Italic1"), Qt::LeftButton);
     QVERIFY(sample->font().bold() && sample->font().italic() && !sample->font().underline());
     QTest::mouseClick(bold, Qt::LeftButton);
     QVERIFY(!sample->font().bold() && sample->font().italic());
-    QVERIFY(!Child<QLabel>(form, "LucidExLabel")->font().italic());
+    QVERIFY(!child<QLabel>(form, "LucidExLabel")->font().italic());
 
     // A cancelled colour dialog changes nothing; a confirmed one colours button and sample.
-    auto* colorButton = Child<QToolButton>(form, "ColorButton2");
+    auto* colorButton = child<QToolButton>(form, "ColorButton2");
     QTest::mouseClick(colorButton, Qt::LeftButton);
     chosenColor = QColor(0, 128, 255);
     QTest::mouseClick(colorButton, Qt::LeftButton);
     QCOMPARE(chooserStarts, (QList<QColor>{Qt::blue, Qt::blue}));
-    QCOMPARE(ButtonColor(colorButton), 0xFF8000);
-    QCOMPARE(Child<QLabel>(form, "LucidExLabel")->palette().color(QPalette::WindowText),
+    QCOMPARE(buttonColor(colorButton), 0xFF8000);
+    QCOMPARE(child<QLabel>(form, "LucidExLabel")->palette().color(QPalette::WindowText),
              QColor(0, 128, 255));
     QCOMPARE(sample->palette().color(QPalette::WindowText), QColor(Qt::black));
+}
+
+void TestDialogs::optionsTabOrder() {
+    openOptions();
+    OptionsDialog& form = *options;
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    child<QComboBox>(form, "Name1")->setFocus();
+    QStringList order;
+    for (int i = 0; i < 7; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order.append(QApplication::focusWidget()->objectName());
+    }
+    QCOMPARE(order, (QStringList{"Name2", "Size1", "Size2", "ApplyButton", "OkButton",
+                                 "CancelButton", "Name1"}));
 }
 
 void TestDialogs::listsShowNamedEntries_data() {
@@ -447,85 +487,98 @@ void TestDialogs::listsShowNamedEntries() {
     QFETCH(QStringList, shown);
     QFETCH(QList<int>, rows);
 
-    WriteFile("DB/data.xml", Journal(places, {"back", "", "side"}));
+    WriteFile("DB/data.xml", journal(places, {"back", "", "side"}));
     DreamStore store(QDir::currentPath() + "/DB");
-    TForm2 form(store, [] {});
+    ListsDialog form(store, [] {});
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowActive(&form));
     QCOMPARE(form.windowTitle(), QStringLiteral("Edit lists"));
 
-    auto* placeList = Child<QListWidget>(form, "PlaceList");
-    QCOMPARE(Texts(placeList), shown);
-    QCOMPARE(QList<int>(form.PlaceRows.begin(), form.PlaceRows.end()), rows);
-    QCOMPARE(SelectedRow(placeList), shown.isEmpty() ? -1 : 0);
-    auto* positionList = Child<QListWidget>(form, "PositionList");
-    QCOMPARE(Texts(positionList), (QStringList{"back", "side"}));
-    QCOMPARE(SelectedRow(positionList), 0);
-    QCOMPARE(form.ActiveList, TForm2::PLACE_LIST);
-    QVERIFY(Child<QLabel>(form, "Label1")->font().bold());
-    QVERIFY(!Child<QLabel>(form, "Label2")->font().bold());
+    auto* placeList = child<QListWidget>(form, "PlaceList");
+    QCOMPARE(texts(placeList), shown);
+    QCOMPARE(selectedRow(placeList), shown.isEmpty() ? -1 : 0);
+    auto* positionList = child<QListWidget>(form, "PositionList");
+    QCOMPARE(texts(positionList), (QStringList{"back", "side"}));
+    QCOMPARE(selectedRow(positionList), 0);
+    QVERIFY(child<QLabel>(form, "Label1")->font().bold());
+    QVERIFY(!child<QLabel>(form, "Label2")->font().bold());
 
     // A row of empty text takes no height.
     positionList->addItem(QString());
     QCOMPARE(positionList->visualItemRect(positionList->item(2)).height(), 0);
     QVERIFY(positionList->visualItemRect(positionList->item(1)).height() > 0);
+
+    // Each row edits the entry it shows, wherever the blanked ones are.
+    QStringList renamed = places;
+    for (int row = 0; row < rows.size(); ++row) {
+        const QString name = QStringLiteral("renamed %1").arg(row);
+        clickRow(placeList, row);
+        typeName(form, name);
+        QTest::mouseClick(child<QPushButton>(form, "Button2"), Qt::LeftButton);
+        renamed[rows[row]] = name;
+    }
+    store.save();
+    QCOMPARE(savedNames("Places"), renamed);
 }
 
 void TestDialogs::listsEditStore_data() {
-    QTest::addColumn<int>("list");
+    QTest::addColumn<QString>("list");
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("names");
-    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<QStringList>("shown");
     QTest::addColumn<int>("selected");
     QTest::addColumn<QString>("edit");
     QTest::addColumn<int>("repaints");
     QTest::addColumn<QString>("cell");
 
-    const int places = TForm2::PLACE_LIST;
-    const int positions = TForm2::POSITION_LIST;
+    const QString places = "PlaceList";
+    const QString positions = "PositionList";
     // The places are "home", "", "work" and the positions "back", "", "side"; the record uses
     // "work" and "side".
     QTest::newRow("replace renames the row's entry, not the row number's")
         << places << QStringList{"select 1", "type garden", "replace"}
-        << QStringList{"home", "", "garden"} << QList<int>{0, 2} << 1 << "" << 1 << "garden";
+        << QStringList{"home", "", "garden"} << QStringList{"home", "garden"} << 1 << "" << 1
+        << "garden";
     QTest::newRow("replace without text does nothing")
         << places << QStringList{"select 1", "replace"} << QStringList{"home", "", "work"}
-        << QList<int>{0, 2} << 1 << "" << 0 << "work";
+        << QStringList{"home", "work"} << 1 << "" << 0 << "work";
     QTest::newRow("delete blanks the row's entry and keeps the typed text")
         << places << QStringList{"type keep", "select 1", "delete"} << QStringList{"home", "", ""}
-        << QList<int>{0} << -1 << "keep" << 1 << "";
+        << QStringList{"home"} << -1 << "keep" << 1 << "";
     QTest::newRow("delete twice without selecting again")
         << places << QStringList{"select 0", "delete", "delete"} << QStringList{"", "", "work"}
-        << QList<int>{2} << -1 << "" << 1 << "work";
+        << QStringList{"work"} << -1 << "" << 1 << "work";
     QTest::newRow("delete two rows")
         << places << QStringList{"select 1", "delete", "select 0", "delete"}
-        << QStringList{"", "", ""} << QList<int>{} << -1 << "" << 2 << "";
+        << QStringList{"", "", ""} << QStringList{} << -1 << "" << 2 << "";
     QTest::newRow("replace after delete finds no selected row")
         << places << QStringList{"select 0", "delete", "type x", "replace"}
-        << QStringList{"", "", "work"} << QList<int>{2} << -1 << "x" << 1 << "work";
+        << QStringList{"", "", "work"} << QStringList{"work"} << -1 << "x" << 1 << "work";
     QTest::newRow("added, then deleted")
         << places << QStringList{"type dacha", "add", "select 2", "delete"}
-        << QStringList{"home", "", "work", ""} << QList<int>{0, 2} << -1 << "" << 1 << "work";
+        << QStringList{"home", "", "work", ""} << QStringList{"home", "work"} << -1 << "" << 1
+        << "work";
     QTest::newRow("add with an empty box does nothing")
-        << places << QStringList{"add"} << QStringList{"home", "", "work"} << QList<int>{0, 2} << 0
-        << "" << 0 << "work";
+        << places << QStringList{"add"} << QStringList{"home", "", "work"}
+        << QStringList{"home", "work"} << 0 << "" << 0 << "work";
     QTest::newRow("blanks are a name")
         << places << QStringList{"type   ", "add"} << QStringList{"home", "", "work", "  "}
-        << QList<int>{0, 2, 3} << 0 << "" << 0 << "work";
+        << QStringList{"home", "work", "  "} << 0 << "" << 0 << "work";
     QTest::newRow("position entered, then typed and added")
         << positions << QStringList{"select 0", "type belly", "add"}
-        << QStringList{"back", "", "side", "belly"} << QList<int>{0, 2, 3} << 0 << "" << 0
-        << "side";
+        << QStringList{"back", "", "side", "belly"} << QStringList{"back", "side", "belly"} << 0
+        << "" << 0 << "side";
     QTest::newRow("position replaced")
         << positions << QStringList{"select 1", "type front", "replace"}
-        << QStringList{"back", "", "front"} << QList<int>{0, 2} << 1 << "" << 1 << "front";
+        << QStringList{"back", "", "front"} << QStringList{"back", "front"} << 1 << "" << 1
+        << "front";
 }
 
 void TestDialogs::listsEditStore() {
-    QFETCH(int, list);
+    QFETCH(QString, list);
     QFETCH(QStringList, steps);
     QFETCH(QStringList, names);
-    QFETCH(QList<int>, rows);
+    QFETCH(QStringList, shown);
     QFETCH(int, selected);
     QFETCH(QString, edit);
     QFETCH(int, repaints);
@@ -533,92 +586,91 @@ void TestDialogs::listsEditStore() {
 
     const QStringList places = {"home", "", "work"};
     const QStringList positions = {"back", "", "side"};
-    WriteFile("DB/data.xml", Journal(places, positions));
+    WriteFile("DB/data.xml", journal(places, positions));
     DreamStore store(QDir::currentPath() + "/DB");
     int repainted = 0;
-    TForm2 form(store, [&] { ++repainted; });
+    ListsDialog form(store, [&] { ++repainted; });
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
 
-    const bool isPlaces = list == TForm2::PLACE_LIST;
-    auto* listBox = Child<QListWidget>(form, isPlaces ? "PlaceList" : "PositionList");
-    auto* edit1 = Child<QLineEdit>(form, "Edit1");
+    const bool isPlaces = list == u"PlaceList";
+    auto* listBox = child<QListWidget>(form, list);
     for (const QString& step : steps) {
-        if (step.startsWith(u"select "))
-            ClickRow(listBox, step.mid(7).toInt());
-        else if (step.startsWith(u"type ")) {
-            QTest::mouseClick(edit1, Qt::LeftButton);
-            QTest::keyClicks(edit1, step.mid(5));
+        if (step.startsWith(u"select ")) {
+            clickRow(listBox, step.mid(7).toInt());
+        } else if (step.startsWith(u"type ")) {
+            typeName(form, step.mid(5));
         } else {
             const QString button = step == u"add"       ? "Button1"
                                    : step == u"replace" ? "Button2"
                                                         : "Button3";
-            QTest::mouseClick(Child<QPushButton>(form, button), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(form, button), Qt::LeftButton);
         }
     }
 
-    // The buttons acted on the list entered last, whatever took the focus since.
-    QCOMPARE(form.ActiveList, list);
-    QCOMPARE(Child<QLabel>(form, "Label1")->font().bold(), isPlaces);
-    QCOMPARE(Child<QLabel>(form, "Label2")->font().bold(), !isPlaces);
+    // The buttons acted on the list entered last, whatever took the focus since; its label
+    // says so.
+    QCOMPARE(child<QLabel>(form, "Label1")->font().bold(), isPlaces);
+    QCOMPARE(child<QLabel>(form, "Label2")->font().bold(), !isPlaces);
 
-    QCOMPARE(isPlaces ? store.names(NameListKind::Places) : store.names(NameListKind::Positions),
-             names);
-    QCOMPARE(isPlaces ? store.names(NameListKind::Positions) : store.names(NameListKind::Places),
-             isPlaces ? positions : places);
-    const std::vector<int>& rowTable = isPlaces ? form.PlaceRows : form.PositionRows;
-    QCOMPARE(QList<int>(rowTable.begin(), rowTable.end()), rows);
-    QStringList shown;
-    for (int i : rows)
-        shown.append(names[i]);
-    QCOMPARE(Texts(listBox), shown);
-    QCOMPARE(SelectedRow(listBox), selected);
-    QCOMPARE(edit1->text(), edit);
+    QCOMPARE(texts(listBox), shown);
+    QCOMPARE(selectedRow(listBox), selected);
+    QCOMPARE(child<QLineEdit>(form, "Edit1")->text(), edit);
     QCOMPARE(repainted, repaints);
     // The record shows its entry's name as the store has it now.
-    QCOMPARE(store.cellText(1, Column(isPlaces ? 4 : 5)), cell);
+    QCOMPARE(store.cellText(1, isPlaces ? Column::Place : Column::Position), cell);
+
+    // The document holds the changed list and the other one as it was.
+    store.save();
+    QCOMPARE(savedNames("Places"), isPlaces ? names : places);
+    QCOMPARE(savedNames("Positions"), isPlaces ? positions : names);
 }
 
 void TestDialogs::listsReopenRebuilds() {
-    WriteFile("DB/data.xml", Journal({"home", "", "work"}, {"back", "", "side"}));
+    WriteFile("DB/data.xml", journal({"home", "", "work"}, {"back", "", "side"}));
     DreamStore store(QDir::currentPath() + "/DB");
-    TForm2 form(store, [] {});
+    ListsDialog form(store, [] {});
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    auto* positionList = Child<QListWidget>(form, "PositionList");
-    ClickRow(positionList, 0);
-    QTest::mouseClick(Child<QPushButton>(form, "Button3"), Qt::LeftButton);
-    QCOMPARE(Texts(positionList), QStringList{"side"});
-    QCOMPARE(form.ActiveList, TForm2::POSITION_LIST);
+    auto* positionList = child<QListWidget>(form, "PositionList");
+    clickRow(positionList, 0);
+    QTest::mouseClick(child<QPushButton>(form, "Button3"), Qt::LeftButton);
+    QCOMPARE(texts(positionList), QStringList{"side"});
+    QVERIFY(child<QLabel>(form, "Label2")->font().bold());
 
     form.close();
     store.addName(NameListKind::Places, "dacha"); // a change made elsewhere
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QCOMPARE(Texts(positionList), QStringList{"side"});
-    QCOMPARE(SelectedRow(positionList), 0);
-    auto* placeList = Child<QListWidget>(form, "PlaceList");
-    QCOMPARE(Texts(placeList), (QStringList{"home", "work", "dacha"}));
-    QCOMPARE(QList<int>(form.PlaceRows.begin(), form.PlaceRows.end()), (QList<int>{0, 2, 3}));
-    QCOMPARE(SelectedRow(placeList), 0);
+    QCOMPARE(texts(positionList), QStringList{"side"});
+    QCOMPARE(selectedRow(positionList), 0);
+    auto* placeList = child<QListWidget>(form, "PlaceList");
+    QCOMPARE(texts(placeList), (QStringList{"home", "work", "dacha"}));
+    QCOMPARE(selectedRow(placeList), 0);
     // The focus went back to the Delete button, so the place list is the active one again.
-    QCOMPARE(form.ActiveList, TForm2::PLACE_LIST);
-    QVERIFY(Child<QLabel>(form, "Label1")->font().bold());
+    QVERIFY(child<QLabel>(form, "Label1")->font().bold());
+    QVERIFY(!child<QLabel>(form, "Label2")->font().bold());
+    // Its rows edit the entries they show, the new one included.
+    clickRow(placeList, 2);
+    typeName(form, "cottage");
+    QTest::mouseClick(child<QPushButton>(form, "Button2"), Qt::LeftButton);
+    store.save();
+    QCOMPARE(savedNames("Places"), (QStringList{"home", "", "work", "cottage"}));
 }
 
 void TestDialogs::aboutContents() {
-    TAboutBox box;
+    AboutDialog box;
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     QCOMPARE(box.windowTitle(), QStringLiteral("About"));
     QCOMPARE(box.size(), QSize(179, 150));
-    QCOMPARE(Child<QLabel>(box, "ProductName")->text(), QStringLiteral("Somnara ™ 2.0"));
-    QVERIFY(Child<QLabel>(box, "Copyright")->text().contains(u"©"));
-    QVERIFY(Child<QPushButton>(box, "OKButton")->isDefault());
+    QCOMPARE(child<QLabel>(box, "ProductName")->text(), QStringLiteral("Somnara ™ 2.0"));
+    QVERIFY(child<QLabel>(box, "Copyright")->text().contains(u"©"));
+    QVERIFY(child<QPushButton>(box, "OKButton")->isDefault());
     // Every label shows its whole text inside the panel.
-    auto* panel = Child<QWidget>(box, "Panel1");
+    auto* panel = child<QWidget>(box, "Panel1");
     for (const char* name : {"ProductName", "Copyright", "SiteLink", "MailLink"}) {
-        auto* label = Child<QLabel>(box, name);
+        auto* label = child<QLabel>(box, name);
         QVERIFY2(panel->rect().contains(label->geometry()), name);
         QVERIFY2(label->width() >= label->sizeHint().width(), name);
     }
@@ -638,10 +690,10 @@ void TestDialogs::aboutLinks() {
     QFETCH(QString, label);
     QFETCH(QString, prefix);
 
-    TAboutBox box;
+    AboutDialog box;
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
-    auto* link = Child<QLabel>(box, label);
+    auto* link = child<QLabel>(box, label);
     QVERIFY(!link->text().startsWith(u"mailto:"));
     QTest::mouseClick(link, Qt::LeftButton);
     QCOMPARE(openedUrls, QList<QUrl>{QUrl(prefix + link->text())});
@@ -668,10 +720,10 @@ void TestDialogs::aboutKeys() {
     QFETCH(bool, closes);
     QFETCH(int, result);
 
-    TAboutBox box;
+    AboutDialog box;
     box.show();
     QVERIFY(QTest::qWaitForWindowActive(&box));
-    auto* ok = Child<QPushButton>(box, "OKButton");
+    auto* ok = child<QPushButton>(box, "OKButton");
     QCOMPARE(QApplication::focusWidget(), ok);
     QTest::keyClick(ok, Qt::Key(key));
     QCOMPARE(box.isVisible(), !closes);

@@ -1,0 +1,284 @@
+#include "gui/options_dialog.h"
+
+#include "core/convert.h"
+#include "core/settings.h"
+#include "gui/color_dialog.h"
+#include "gui/colors.h"
+#include "gui/design.h"
+#include "gui/error_box.h"
+#include "gui/size_edit.h"
+
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <cstdint>
+#include <optional>
+
+namespace {
+
+constexpr int colorSquare = 10; // side of the filled square on a colour button, in pixels
+
+QToolButton* styleButton(QWidget* parent, const QString& name, const QString& picture,
+                         const QString& hint, int left, int top) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setGeometry(left, top, 25, 25);
+    button->setIcon(QIcon(picture));
+    button->setIconSize(QSize(20, 20));
+    button->setToolTip(hint);
+    button->setCheckable(true);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+QPushButton* dialogButton(QWidget* parent, const QString& name, const QString& caption, int left) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setGeometry(left, 192, 81, 25);
+    return button;
+}
+
+void addBevel(QWidget* parent, const QString& name, int top) {
+    auto* line = new QFrame(parent);
+    line->setObjectName(name);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setGeometry(0, top, 377, 6);
+}
+
+} // namespace
+
+// The controls of one kind of text ("Dream" or "Lucid"): its caption, the face, size, style
+// and colour of its font, and a sample of text in that font. They show the settings
+// <kind>FontName, ...Size, ...Color, ...Bold, ...Italic and ...Underl; their object names end
+// in the group's number.
+class OptionsDialog::FontGroup {
+public:
+    FontGroup(QDialog* dialog, const QString& kind, const QString& number, int top, int sampleTop);
+
+    QWidget* fontNameBox() const { return fontName; }
+    QWidget* fontSizeBox() const { return fontSize; }
+
+    // Sets every control from the settings, leaving the sample as it is. A value that does not
+    // convert throws Error; the controls after it keep what they showed.
+    void load(Settings& settings);
+    void store(Settings& settings) const;
+    void updateSample();
+
+private:
+    void setColor(std::int32_t value);
+    void chooseColor();
+
+    QDialog* dialog;
+    QString keyPrefix;
+    QComboBox* fontName;
+    SizeEdit* fontSize;
+    QToolButton* bold;
+    QToolButton* italic;
+    QToolButton* underline;
+    QToolButton* colorButton;
+    std::int32_t color = 0; // 0x00BBGGRR, where the colour dialog starts
+    QLabel* sample;
+};
+
+OptionsDialog::FontGroup::FontGroup(QDialog* dialog, const QString& kind, const QString& number,
+                                    int top, int sampleTop)
+    : dialog(dialog), keyPrefix(kind + QStringLiteral("Font")) {
+    sample = new QLabel(QStringLiteral("Text sample"), dialog);
+    sample->setObjectName(kind + QStringLiteral("ExLabel"));
+    sample->move(232, sampleTop);
+
+    auto* caption = new QLabel(kind + QStringLiteral(" text"), dialog);
+    caption->setObjectName(kind + QStringLiteral("Label"));
+    caption->move(16, top + 8);
+    QFont captionFont = caption->font();
+    captionFont.setBold(true);
+    caption->setFont(captionFont);
+    caption->adjustSize();
+
+    fontName = new QComboBox(dialog);
+    fontName->setObjectName(QStringLiteral("Name") + number);
+    fontName->setGeometry(16, top + 24, 145, 21);
+    fontName->setEditable(true);
+    // What is typed is what is stored: no completion, no insertion into the list.
+    fontName->setCompleter(nullptr);
+    fontName->setInsertPolicy(QComboBox::NoInsert);
+
+    fontSize =
+        new SizeEdit(QStringLiteral("Size") + number, QStringLiteral("UpDown") + number, dialog);
+    fontSize->move(176, top + 24);
+
+    bold = styleButton(dialog, QStringLiteral("Bold") + number, QStringLiteral(":/bold.xpm"),
+                       QStringLiteral("Bold"), 12, top + 52);
+    italic = styleButton(dialog, QStringLiteral("Italic") + number, QStringLiteral(":/italic.xpm"),
+                         QStringLiteral("Italic"), 38, top + 52);
+    underline =
+        styleButton(dialog, QStringLiteral("Underl") + number, QStringLiteral(":/underline.xpm"),
+                    QStringLiteral("Underline"), 64, top + 52);
+
+    colorButton = new QToolButton(dialog);
+    colorButton->setObjectName(QStringLiteral("ColorButton") + number);
+    colorButton->setGeometry(96, top + 52, 23, 25);
+    colorButton->setAutoRaise(true);
+    colorButton->setFocusPolicy(Qt::NoFocus);
+    colorButton->setIconSize(QSize(colorSquare, colorSquare));
+    setColor(0);
+
+    const auto update = [this] { updateSample(); };
+    QObject::connect(fontName, &QComboBox::editTextChanged, dialog, update);
+    QObject::connect(fontSize, &SizeEdit::textChanged, dialog, update);
+    for (QToolButton* style : {bold, italic, underline})
+        QObject::connect(style, &QToolButton::clicked, dialog, update);
+    QObject::connect(colorButton, &QToolButton::clicked, dialog, [this] { chooseColor(); });
+
+    // Each list gets its own enumeration, sorted without regard to case; it is not refreshed
+    // while the program runs.
+    QStringList families = QFontDatabase::families();
+    families.sort(Qt::CaseInsensitive);
+    fontName->addItems(families);
+}
+
+void OptionsDialog::FontGroup::load(Settings& settings) {
+    // The sample is refreshed once, after every control is loaded.
+    const QSignalBlocker nameBlocker(fontName);
+    const QSignalBlocker sizeBlocker(fontSize);
+    const auto value = [&](const char* key) {
+        return settings.value(keyPrefix + QLatin1String(key));
+    };
+    fontName->setEditText(value("Name"));
+    fontSize->setValue(parseInteger(value("Size")));
+    setColor(parseInteger(value("Color")));
+    bold->setChecked(parseInteger(value("Bold")) != 0);
+    italic->setChecked(parseInteger(value("Italic")) != 0);
+    underline->setChecked(parseInteger(value("Underl")) != 0);
+}
+
+void OptionsDialog::FontGroup::store(Settings& settings) const {
+    const auto setValue = [&](const char* key, const QString& text) {
+        settings.setValue(keyPrefix + QLatin1String(key), text);
+    };
+    const auto flag = [](const QToolButton* button) {
+        return button->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    };
+    setValue("Name", fontName->currentText());
+    setValue("Size", fontSize->text());
+    setValue("Color", formatInteger(color));
+    setValue("Bold", flag(bold));
+    setValue("Italic", flag(italic));
+    setValue("Underl", flag(underline));
+}
+
+void OptionsDialog::FontGroup::updateSample() {
+    QFont font = sample->font(); // other style bits stay as they are
+    font.setFamily(fontName->currentText());
+    // Size 0 asks for no particular size: the dialog's own.
+    if (fontSize->value() > 0)
+        font.setPointSize(fontSize->value());
+    else
+        font.setPointSizeF(QFontInfo(dialog->font()).pointSizeF());
+    font.setBold(bold->isChecked());
+    font.setItalic(italic->isChecked());
+    font.setUnderline(underline->isChecked());
+    sample->setFont(font);
+    QPalette palette = sample->palette();
+    palette.setColor(QPalette::WindowText, ColorFromValue(color));
+    sample->setPalette(palette);
+    sample->adjustSize();
+}
+
+void OptionsDialog::FontGroup::setColor(std::int32_t value) {
+    color = value;
+    QPixmap square(colorSquare, colorSquare);
+    square.fill(ColorFromValue(value));
+    colorButton->setIcon(QIcon(square));
+}
+
+void OptionsDialog::FontGroup::chooseColor() {
+    if (const std::optional<QColor> chosen = ChooseColor(ColorFromValue(color), dialog))
+        setColor(ValueFromColor(*chosen));
+    updateSample(); // also when cancelled
+}
+
+OptionsDialog::OptionsDialog(Settings& settings, std::function<void()> showCurrentDream,
+                             QWidget* parent)
+    : QDialog(parent), settings(settings), showCurrentDream(std::move(showCurrentDream)) {
+    // The pictures live in the gui library's resources; a static library's resources are
+    // linked in only when something names them.
+    static const bool resourcesReady = [] {
+        Q_INIT_RESOURCE(resources);
+        return true;
+    }();
+    Q_UNUSED(resourcesReady);
+
+    setObjectName(QStringLiteral("OptionsForm"));
+    // "MS Sans Serif" at 8 points.
+    SetUpFixedDialog(this, QStringLiteral("Опции"), 386, 224,
+                     DesignFont(QStringLiteral("MS Sans Serif"), 11));
+
+    dream = std::make_unique<FontGroup>(this, QStringLiteral("Dream"), QStringLiteral("1"), 0, 16);
+    addBevel(this, QStringLiteral("Bevel1"), 88);
+    lucid =
+        std::make_unique<FontGroup>(this, QStringLiteral("Lucid"), QStringLiteral("2"), 88, 112);
+    addBevel(this, QStringLiteral("Bevel2"), 176);
+
+    QPushButton* okButton =
+        dialogButton(this, QStringLiteral("OkButton"), QStringLiteral("OK"), 32);
+    okButton->setDefault(true);
+    QPushButton* cancelButton =
+        dialogButton(this, QStringLiteral("CancelButton"), QStringLiteral("Cancel"), 148);
+    QPushButton* applyButton =
+        dialogButton(this, QStringLiteral("ApplyButton"), QStringLiteral("Apply"), 264);
+    connect(okButton, &QPushButton::clicked, this, &OptionsDialog::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &OptionsDialog::reject);
+    connect(applyButton, &QPushButton::clicked, this, &OptionsDialog::apply);
+
+    setTabOrder(dream->fontNameBox(), lucid->fontNameBox());
+    setTabOrder(lucid->fontNameBox(), dream->fontSizeBox());
+    setTabOrder(dream->fontSizeBox(), lucid->fontSizeBox());
+    setTabOrder(lucid->fontSizeBox(), applyButton);
+    setTabOrder(applyButton, okButton);
+    setTabOrder(okButton, cancelButton);
+}
+
+OptionsDialog::~OptionsDialog() = default;
+
+void OptionsDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return; // restored from minimised, not opened
+    CenterOnScreen(this);
+    loadSettings();
+}
+
+void OptionsDialog::loadSettings() {
+    // A setting that does not convert stops the loading there: the later controls keep what
+    // they showed and the samples are not refreshed, but the dialog opens.
+    if (!Guarded([this] {
+            dream->load(settings);
+            lucid->load(settings);
+        }))
+        return;
+    dream->updateSample();
+    lucid->updateSample();
+}
+
+bool OptionsDialog::apply() {
+    return Guarded([this] {
+        dream->store(settings);
+        lucid->store(settings);
+        showCurrentDream();
+    });
+}
+
+void OptionsDialog::accept() {
+    if (apply())
+        QDialog::accept();
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWidget>
+
+class QLineEdit;
+
+// A font size box with a spinner beside it. The spinner's position (0 to 100, no wrap-around)
+// is shown as the box's text, and a number typed into the box moves the spinner there, so the
+// box may hold any text while the position stays a valid size.
+class SizeEdit : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int minimum = 0;
+    static constexpr int maximum = 100;
+
+    // The names are the object names of the box and of the spinner.
+    SizeEdit(const QString& boxName, const QString& spinnerName, QWidget* parent = nullptr);
+
+    // The spinner's position.
+    int value() const { return position; }
+    // Clamps to the range and shows the position in the box.
+    void setValue(int value);
+    // The box's text, which need not be a number.
+    QString text() const;
+
+signals:
+    void textChanged(const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void stepBy(int steps);
+    void followText(const QString& text);
+
+    QLineEdit* box;
+    int position = minimum;
+};

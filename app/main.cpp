@@ -19,12 +19,12 @@ int main(int argc, char* argv[]) {
     try {
         window = std::make_unique<MainWindow>();
     } catch (const Error& error) {
-        // No store exists (e.g. data.xml is damaged), so nothing is saved and the file stays
-        // as it is for the user to mend.
+        // No store exists (the journal is open in another window, or data.xml is damaged), so
+        // nothing is saved and the files stay as they are.
         showError(error.message());
         return 1;
     }
     window->show();
-    // The window outlives the loop: its destruction saves the journal, also after "Exit".
+    // The window saves the journal as it closes; the loop ends after that.
     return application.exec();
 }

@@ -171,6 +171,13 @@ void DreamStore::setCellText(int row, Column column, const QString& text) {
         changes->dreamChanged(arranged->record(row - 1), column, dream);
 }
 
+void DreamStore::setDateTime(int row, double dateTime) {
+    DreamNode dream = dreamNode(row - 1);
+    dream.setDt(dateTime);
+    if (changes)
+        changes->dreamChanged(arranged->record(row - 1), Column::Date, dream);
+}
+
 void DreamStore::setText(int row, const QString& text) {
     DreamNode dream = dreamNode(row - 1);
     dream.setText(text);

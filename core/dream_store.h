@@ -45,6 +45,8 @@ public:
     // Converts the text for the column's field first, so that a text that does not convert
     // throws and stores nothing. Does not re-arrange.
     void setCellText(int row, Column column, const QString& text);
+    // The record's date and time as a number, for an editor that reads the typed text itself.
+    void setDateTime(int row, double dateTime);
     // The record's text, as the page shows it.
     void setText(int row, const QString& text);
     // A record of today with the defaults, of the filtered kind; re-arranges.

@@ -18,6 +18,14 @@ bool confirm(const QString& text) {
     return box.exec() == QMessageBox::Ok;
 }
 
+bool ask(const QString& question) {
+    if (Handler())
+        return Handler()(question);
+    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), question,
+                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+    return box.exec() == QMessageBox::Yes;
+}
+
 void setConfirmHandler(ConfirmHandler handler) {
     Handler() = std::move(handler);
 }

@@ -247,14 +247,13 @@ void DreamTableModel::setCellText(int row, Column column, const QString& text) {
         store.setCellText(storeRow(row), column, text);
         return;
     }
-    DreamNode dream = store.dreamNode(row);
     std::optional<double> stored;
     try {
-        stored = dream.dt();
+        stored = store.dreamNode(row).dt();
     } catch (const Error&) {
         // a date that cannot be read is simply replaced
     }
-    dream.setDt(typedDateTime(text, stored));
+    store.setDateTime(storeRow(row), typedDateTime(text, stored));
 }
 
 void DreamTableModel::sortBy(DreamArrangement::SortKey key) {

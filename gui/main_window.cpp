@@ -1,7 +1,11 @@
 #include "gui/main_window.h"
 
+#include "core/change_log.h"
+#include "core/datetime.h"
 #include "core/dream_store.h"
 #include "core/error.h"
+#include "core/journal_backup.h"
+#include "core/journal_lock.h"
 #include "core/settings.h"
 #include "core/strings.h"
 #include "gui/about_dialog.h"
@@ -13,13 +17,17 @@
 #include "gui/error_box.h"
 #include "gui/lists_dialog.h"
 #include "gui/options_dialog.h"
+#include "gui/unix_signal_watcher.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QMenuBar>
+#include <QSessionManager>
 #include <QSplitter>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -33,6 +41,8 @@ constexpr int designHeight = 385;
 constexpr int designTableHeight = 135;
 constexpr int windowMinHeight = 200;
 constexpr int splitterWidth = 8;
+// How often the logged changes are made durable: a crash loses at most this much typing.
+constexpr int flushInterval = 2000; // ms
 
 template <typename Parent> QMenu* addMenu(Parent* parent, const char* name, const QString& title) {
     QMenu* menu = parent->addMenu(title);
@@ -55,9 +65,7 @@ MainWindow::MainWindow(const Regional& regional)
     setMinimumHeight(windowMinHeight);
     setFont(designFont(QStringLiteral("MS Sans Serif"), 11, QFont::SansSerif));
 
-    store = std::make_unique<DreamStore>(QDir::currentPath() + QStringLiteral("/DB"), regional);
-    // The Date column shows the time of day without seconds.
-    store->regional().longTimeFormat = QStringLiteral("hh:mm");
+    openJournal(QDir::currentPath() + QStringLiteral("/DB"), regional);
     model = new DreamTableModel(*store, this);
     createWidgets();
     createMenus();
@@ -65,17 +73,113 @@ MainWindow::MainWindow(const Regional& regional)
     // and the window still opens.
     guarded([this] { pane->showCurrentDream(); });
     createDialogs();
+
+    flushTimer = new QTimer(this);
+    connect(flushTimer, &QTimer::timeout, this, &MainWindow::flushChanges);
+    flushTimer->start(flushInterval);
+    // A logout, a service stop, Ctrl+C or the end of the desktop session ends the run as the
+    // close box does.
+    auto* signalWatcher = new UnixSignalWatcher(this);
+    connect(signalWatcher, &UnixSignalWatcher::terminationRequested, this, &MainWindow::endRun);
+    connect(
+        qGuiApp, &QGuiApplication::commitDataRequest, this,
+        [this](QSessionManager& manager) {
+            if (!close())
+                manager.cancel();
+        },
+        Qt::DirectConnection);
 }
 
 MainWindow::~MainWindow() {
-    // The only place where the journal is written. The settings are written here too, rather
-    // than only as the store goes, so that a failure reaches the user.
-    guarded([this] { store->save(); });
-    guarded([this] { store->settings().save(); });
     // What shows the store goes before it: the widgets and the model read it at every event.
     delete splitter;
     delete model;
     store.reset();
+}
+
+void MainWindow::openJournal(const QString& dataFolder, const Regional& regional) {
+    // Taken before anything is read, so that a second window touches no file.
+    lock = std::make_unique<JournalLock>(dataFolder);
+    if (lock->tryLock() != JournalLock::Result::Taken)
+        throw Error(lock->errorMessage());
+    store = std::make_unique<DreamStore>(dataFolder, regional);
+    // The Date column shows the time of day without seconds.
+    store->regional().longTimeFormat = QStringLiteral("hh:mm");
+    // The log refers to data.xml as just loaded, so it is made before any change.
+    changeLog = std::make_unique<ChangeLog>(dataFolder);
+    offerUnsavedChanges();
+    store->setChangeLog(changeLog.get());
+    backup = std::make_unique<JournalBackup>(dataFolder);
+}
+
+void MainWindow::offerUnsavedChanges() {
+    const std::optional<ChangeLog::Unsaved> unsaved = changeLog->unsaved();
+    if (!unsaved)
+        return;
+    // Changes already saved into data.xml are not offered again; declined or unusable ones are
+    // kept aside under a dated name, never deleted.
+    const auto keepAside = [this] { guarded([this] { changeLog->setAside(); }); };
+    if (unsaved->journalReplaced) {
+        keepAside();
+        return;
+    }
+    const QDateTime last = unsaved->lastChange.toLocalTime();
+    const QString when =
+        formatDateTime(encodeDateTime(last.date(), last.time()), store->regional());
+    if (!ask(QStringLiteral("Unsaved changes from %1 were found. Recover them?").arg(when))) {
+        keepAside();
+        return;
+    }
+    try {
+        changeLog->recover(store->root());
+    } catch (const Error& error) {
+        showError(error.message());
+        keepAside();
+        return;
+    }
+    // The next save writes them into data.xml.
+    store->arrangement().arrange();
+}
+
+void MainWindow::flushChanges() {
+    if (!changeLog->hasUnflushedChanges())
+        return;
+    try {
+        changeLog->flush();
+        flushFailureShown = false;
+    } catch (const Error& error) {
+        // The changes stay pending and the next tick tries again.
+        if (flushFailureShown)
+            return;
+        flushFailureShown = true;
+        showError(error.message());
+    }
+}
+
+bool MainWindow::saveForClose() {
+    // Selecting another cell commits a pending edit before the store is saved. An edit that
+    // does not convert is reported, and the window stays open so that it can be mended; any
+    // other error of the selection (a page that cannot be written) is reported and closes it.
+    if (!dreamTable->selectBeforeClose())
+        return false;
+    const bool saved = guarded([this] {
+        // A backup that cannot be made never stops the save; it is reported once a run.
+        const QString backupError = backup->backUpBeforeSave();
+        if (!backupError.isEmpty())
+            showError(backupError);
+        store->save();
+        changeLog->journalSaved();
+    });
+    if (!saved)
+        return false;
+    // Settings that cannot be written are reported, but they keep no window open.
+    guarded([this] { store->settings().save(); });
+    return true;
+}
+
+void MainWindow::endRun() {
+    if (close())
+        QCoreApplication::exit(0);
 }
 
 void MainWindow::createWidgets() {
@@ -202,13 +306,12 @@ void MainWindow::createDialogs() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // Selecting another cell commits a pending edit before the store is saved. An edit that
-    // does not convert is reported, and the window stays open so that it can be mended; any
-    // other error of the selection (a page that cannot be written) is reported and closes it.
-    if (dreamTable->selectBeforeClose())
+    if (saveForClose()) {
+        flushTimer->stop();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -347,7 +450,5 @@ void MainWindow::showAboutDialog() {
 }
 
 void MainWindow::exitNow() {
-    // Ends the run at once, without the close handler; the window is still destroyed, and
-    // saves the store, when the program entry returns.
-    QCoreApplication::exit(0);
+    endRun();
 }

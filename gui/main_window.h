@@ -9,26 +9,33 @@
 #include <memory>
 
 class AboutDialog;
+class ChangeLog;
 class DreamPane;
 class DreamStore;
 class DreamTableModel;
 class DreamTableView;
+class JournalBackup;
+class JournalLock;
 class ListsDialog;
 class OptionsDialog;
 class QAction;
 class QActionGroup;
 class QMenu;
 class QSplitter;
+class QTimer;
 
-// The main window: the table of dreams above the text pane, and the main menu. It creates the
-// dream store in ./DB for the whole run and saves it when it is destroyed; the table, the pane
-// and the dialogs work on that store.
+// The main window: the table of dreams above the text pane, and the main menu. It locks the
+// journal in ./DB and creates the dream store on it for the whole run; the table, the pane and
+// the dialogs work on that store. Every change is logged beside the journal as it is made, and
+// the journal is saved when the window closes: by its close box, File -> Exit, a termination
+// signal or the end of the desktop session alike.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // An Error of the store (e.g. a damaged data.xml) leaves the constructor, and no file is
-    // written. The regional rules are the user's, or a test's.
+    // An Error (the journal open in another window, a damaged data.xml) leaves the constructor,
+    // and no file is written. The regional rules are the user's, or a test's.
     explicit MainWindow(const Regional& regional = Regional::system());
+    // Saves nothing: a run that did not close leaves its changes in the log for the next one.
     ~MainWindow() override;
 
 protected:
@@ -36,6 +43,15 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void openJournal(const QString& dataFolder, const Regional& regional);
+    void offerUnsavedChanges();
+    void flushChanges();
+    // The end of the run: commits the pending edit, saves data.xml and ini.txt. False, with the
+    // error shown, when the edit does not convert or data.xml cannot be written: the window
+    // stays open and the change log keeps the changes.
+    bool saveForClose();
+    void endRun();
+
     void createWidgets();
     void createMenus();
     void createViewMenu(QMenu* viewMenu);
@@ -65,7 +81,13 @@ private:
     void closeLock();
     void keepTableShare();
 
+    // The lock outlives the store and its last save.
+    std::unique_ptr<JournalLock> lock;
     std::unique_ptr<DreamStore> store;
+    std::unique_ptr<ChangeLog> changeLog;
+    std::unique_ptr<JournalBackup> backup;
+    QTimer* flushTimer = nullptr;
+    bool flushFailureShown = false; // one box for a run of failed flushes, not one every tick
     DreamTableModel* model = nullptr;
     DreamTableView* dreamTable = nullptr;
     DreamPane* pane = nullptr;

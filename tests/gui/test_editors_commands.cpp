@@ -448,6 +448,10 @@ private slots:
         QCOMPARE(errors, QStringList({message, message}));
         QVERIFY(window->isVisible());
         QVERIFY(editor->isVisible());
+        Trigger("Exit1"); // File -> Exit too
+        QCOMPARE(errors, QStringList({message, message, message}));
+        QVERIFY(window->isVisible());
+        QVERIFY(editor->isVisible());
 
         if (column == 0)
             editor->setCursorPosition(0);
@@ -455,7 +459,7 @@ private slots:
             editor->selectAll();
         Type(mended);
         Click(5, Column::Clock);
-        QCOMPARE(errors.size(), 2);
+        QCOMPARE(errors.size(), 3);
         QCOMPARE(CurrentRow(), 5);
         QCOMPARE(Field(Saved()[2], column), expected);
     }
@@ -766,15 +770,13 @@ private slots:
         QCOMPARE(errors, QStringList());
     }
 
-    void exitDropsTheEditClosingStoresIt_data() {
+    void exitAndClosingStoreTheEdit_data() {
         QTest::addColumn<bool>("exit");
-        QTest::addColumn<QString>("subject");
-        QTest::newRow("exit") << true << "Dream 3";
-        QTest::newRow("close") << false << "Flight";
+        QTest::newRow("exit") << true;
+        QTest::newRow("close") << false;
     }
-    void exitDropsTheEditClosingStoresIt() {
+    void exitAndClosingStoreTheEdit() {
         QFETCH(bool, exit);
-        QFETCH(QString, subject);
         WriteJournal(Journal());
         Open();
         FocusUnlocked(3, Column::Subject);
@@ -784,10 +786,10 @@ private slots:
             QTimer::singleShot(0, window->findChild<QAction*>(QStringLiteral("Exit1")),
                                &QAction::trigger);
             QCOMPARE(QCoreApplication::exec(), 0);
-            QVERIFY(window->isVisible()); // no close: the window is destroyed as it stands
+            QVERIFY(!window->isVisible()); // Exit closes the window as its close box does
             window.reset();
         }
-        QCOMPARE(Saved()[2].subject, subject);
+        QCOMPARE(Saved()[2].subject, QStringLiteral("Flight"));
     }
 };
 

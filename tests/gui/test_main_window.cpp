@@ -98,7 +98,7 @@ private slots:
     void menuItems_data();
     void menuItems();
     void menuChecksAndShortcut();
-    void exitEndsRunWithoutClosing();
+    void exitClosesAndEndsRun();
     void settingsThatCannotBeWrittenAreReported();
 };
 
@@ -364,14 +364,15 @@ void TestMainWindow::menuChecksAndShortcut() {
     QCOMPARE(checked(group), (QStringList{"Clarity1", "OOBE1"}));
 }
 
-void TestMainWindow::exitEndsRunWithoutClosing() {
+void TestMainWindow::exitClosesAndEndsRun() {
     Open();
     QAction* exit = window->findChild<QAction*>(QStringLiteral("Exit1"));
     QVERIFY(exit);
     QTimer::singleShot(0, exit, &QAction::trigger);
     QCOMPARE(QCoreApplication::exec(), 0);
-    // The loop ended, but the window was not closed: the close handler did not run.
-    QVERIFY(window->isVisible());
+    // The loop ended through the close handler, which saved the files.
+    QVERIFY(!window->isVisible());
+    QVERIFY(QFile::exists(QStringLiteral("DB/ini.txt")));
 }
 
 void TestMainWindow::settingsThatCannotBeWrittenAreReported() {
@@ -379,6 +380,7 @@ void TestMainWindow::settingsThatCannotBeWrittenAreReported() {
     QVERIFY(!QFile::exists(QStringLiteral("DB/ini.txt"))); // first written at the end
     QVERIFY(QDir().mkdir(QStringLiteral("DB/ini.txt")));   // nothing can replace a folder
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Cannot write the settings file "));
+    QVERIFY(window->close()); // settings keep no window open
     window.reset();
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors[0].startsWith(QStringLiteral("Cannot write the settings file")),

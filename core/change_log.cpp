@@ -19,6 +19,15 @@
 #include <vector>
 
 namespace {
+// A little-endian number of a frame header, read byte by byte: the log's bytes come from disk
+// and need not be aligned.
+quint32 littleEndian32(const QByteArray& bytes, qint64 at) {
+    quint32 value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | quint8(bytes.at(at + i));
+    return value;
+}
+
 const QByteArray magic = QByteArrayLiteral("SOMNARA\x01");
 constexpr int frameSize = 8; // the payload's length and checksum, 32 bits each
 
@@ -284,8 +293,8 @@ ChangeLog::Contents ChangeLog::read() const {
     qint64 at = magic.size();
     contents.validEnd = at;
     while (bytes.size() - at >= frameSize) {
-        const quint32 size = qFromLittleEndian<quint32>(bytes.constData() + at);
-        const quint32 sum = qFromLittleEndian<quint32>(bytes.constData() + at + 4);
+        const quint32 size = littleEndian32(bytes, at);
+        const quint32 sum = littleEndian32(bytes, at + 4);
         if (size > quint64(bytes.size() - at - frameSize))
             break; // torn: the rest of the entry never reached the file
         const QByteArray payload = bytes.mid(at + frameSize, size);

@@ -64,6 +64,10 @@ public:
     // Every cell may read differently (a name list changed): the view asks anew.
     void refresh();
 
+signals:
+    // A cell or the text of a row's record was stored: what is found in it may have changed.
+    void recordEdited(int row);
+
 private:
     // The store numbers its rows from the header.
     static int storeRow(int row) { return row + 1; }

@@ -282,6 +282,7 @@ void DreamTableModel::newDream() {
 }
 
 void DreamTableModel::deleteDream(int row) {
+    emit recordAboutToBeDeleted(store.arrangement().record(row));
     changeView([this, row] { store.deleteDream(row); }, false);
 }
 

@@ -67,6 +67,8 @@ public:
 signals:
     // A cell or the text of a row's record was stored: what is found in it may have changed.
     void recordEdited(int row);
+    // Delete is about to remove the record at this index in document order.
+    void recordAboutToBeDeleted(int record);
 
 private:
     // The store numbers its rows from the header.

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -79,7 +80,9 @@ FindBar::FindBar(DreamStore& store, DreamTableModel& rows, DreamTableView& table
 
 void FindBar::connectRecordChanges() {
     // An edited subject or text changes that record's copy at once, which costs about as much
-    // as the record is long; deleting a record makes the next search build every copy anew.
+    // as the record is long. Building every copy takes a few tenths of a second on a journal
+    // of thirty years: only a change of the records that the model does not announce makes the
+    // next search build them anew.
     connect(&rows, &DreamTableModel::recordEdited, this, [this](int row) {
         if (copiesBuilt) {
             const DreamNode dream = store.dreamNode(row);
@@ -89,13 +92,18 @@ void FindBar::connectRecordChanges() {
         }
         recordsChanged();
     });
+    connect(&rows, &DreamTableModel::recordAboutToBeDeleted, this,
+            [this](int record) { recordBeingDeleted = record; });
     // New, Delete and the filter give a new view. New appends its record at the document's end.
     connect(&rows, &QAbstractItemModel::modelReset, this, [this] {
         const DreamList dreams = store.root().dreams();
+        const int deleted = std::exchange(recordBeingDeleted, -1);
         if (copiesBuilt && dreams.count() == copies.count() + 1) {
             const DreamNode dream = dreams.at(copies.count());
             copies.appendRecord(readableText([&] { return dream.subject(); }),
                                 readableText([&] { return dream.text(); }));
+        } else if (copiesBuilt && dreams.count() == copies.count() - 1 && deleted >= 0) {
+            copies.removeRecord(deleted);
         } else if (copiesBuilt && dreams.count() != copies.count()) {
             copies.clear();
             copiesBuilt = false;

@@ -61,7 +61,8 @@ private:
     bool moveAfterPause = false;
 
     DreamFinder copies;
-    bool copiesBuilt = false; // built at the first search, rebuilt when records were deleted
+    bool copiesBuilt = false; // built at the first search
+    int recordBeingDeleted = -1;
     QList<int> hits;          // the rows holding the query, ascending
     bool hitsCurrent = false; // false after a change of the query, the records or their order
 };

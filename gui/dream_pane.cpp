@@ -3,6 +3,7 @@
 #include "core/cp1251.h"
 #include "core/dream_store.h"
 #include "core/page.h"
+#include "core/text_folding.h"
 #include "gui/color_dialog.h"
 #include "gui/colors.h"
 #include "gui/design.h"
@@ -17,10 +18,35 @@
 #include <QTabBar>
 #include <QTextBrowser>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
 constexpr std::int32_t sourceEditorColor = 15524308; // 212, 225, 236
+
+// Marks the spans in a page view or a source editor, and puts the caret, without a selection
+// that typing would replace, at the first one, in view.
+template <typename TextView> void markSpans(TextView* view, const QString& query) {
+    QTextDocument* document = view->document();
+    QTextCharFormat mark;
+    mark.setBackground(view->palette().color(QPalette::Highlight));
+    mark.setForeground(view->palette().color(QPalette::HighlightedText));
+    QList<QTextEdit::ExtraSelection> marks;
+    for (const TextSpan& span : findFolded(document->toPlainText(), query)) {
+        QTextCursor cursor(document);
+        cursor.setPosition(int(span.start));
+        cursor.setPosition(int(span.start + span.length), QTextCursor::KeepAnchor);
+        marks.append({cursor, mark});
+    }
+    view->setExtraSelections(marks);
+    if (marks.isEmpty())
+        return;
+    QTextCursor caret(document);
+    caret.setPosition(marks.first().cursor.selectionStart());
+    view->setTextCursor(caret);
+    view->ensureCursorVisible();
+}
+
 } // namespace
 
 DreamPane::DreamPane(DreamStore& store, DreamTableModel& rows, QWidget* parent)
@@ -103,6 +129,13 @@ void DreamPane::applyLockState() {
     sourceEditor->setReadOnly(!unlocked);
 }
 
+void DreamPane::highlight(const QString& query) {
+    if (sourceEditor->isVisibleTo(this))
+        markSpans(sourceEditor, query);
+    else
+        markSpans(pageView, query);
+}
+
 void DreamPane::showSource(const QString& text) {
     // Texts keep single line feeds, in the record and in the editor alike, so that a text shown
     // and stored again never gains carriage returns. Setting the text is no user's change, so
@@ -111,6 +144,7 @@ void DreamPane::showSource(const QString& text) {
         const QSignalBlocker blocker(sourceEditor);
         sourceEditor->setPlainText(text);
     }
+    sourceEditor->setExtraSelections({});
     pageView->hide();
     sourceEditor->show();
     sourceEditor->setFocus();
@@ -130,6 +164,7 @@ void DreamPane::showPage(const QString& text) {
     // Pictures and relative links of the page are found in the data folder.
     pageView->setSearchPaths({folder});
     pageView->setHtml(page);
+    pageView->setExtraSelections({});
     sourceEditor->hide();
     pageView->show();
 }

@@ -32,6 +32,9 @@ public:
     // The table selected a cell: the lock state applied, the current record shown in the
     // form of the tab (an error of the page is shown, and the pane stays as it was).
     void showSelectedRow();
+    // Marks every place where the shown page, or the shown source, holds the query (as the
+    // find compares), and scrolls the first into view.
+    void highlight(const QString& query);
 
     // The HTML menu and Undo. They act only on the shown source of the unlocked record.
     void wrapSelection(const QString& opening, const QString& closing);

@@ -15,6 +15,7 @@
 #include "gui/dream_table_model.h"
 #include "gui/dream_table_view.h"
 #include "gui/error_box.h"
+#include "gui/find_bar.h"
 #include "gui/lists_dialog.h"
 #include "gui/options_dialog.h"
 #include "gui/unix_signal_watcher.h"
@@ -28,6 +29,7 @@
 #include <QSessionManager>
 #include <QSplitter>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
@@ -190,8 +192,15 @@ void MainWindow::createWidgets() {
     setCentralWidget(splitter);
     connect(splitter, &QSplitter::splitterMoved, this, &MainWindow::keepTableShare);
 
-    dreamTable = new DreamTableView(model, splitter);
+    tableArea = new QWidget(splitter);
+    auto* tableLayout = new QVBoxLayout(tableArea);
+    tableLayout->setContentsMargins(0, 0, 0, 0);
+    tableLayout->setSpacing(0);
+    dreamTable = new DreamTableView(model, tableArea);
+    tableLayout->addWidget(dreamTable, 1);
     pane = new DreamPane(*store, *model, splitter);
+    findBar = new FindBar(*store, *model, *dreamTable, *pane, tableArea);
+    tableLayout->addWidget(findBar);
     connect(dreamTable, &DreamTableView::cellSelected, pane, &DreamPane::showSelectedRow);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
@@ -209,6 +218,15 @@ void MainWindow::createMenus() {
     undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     addCommand(editMenu, "Places1", QStringLiteral("Lists..."), [this] { showListsDialog(); });
     addCommand(editMenu, "Options1", QStringLiteral("Options..."), [this] { showOptionsDialog(); });
+    addCommand(editMenu, "Find1", QStringLiteral("Find..."), [this] {
+        findBar->open();
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    addCommand(editMenu, "FindNext1", QStringLiteral("Find Next"), [this] {
+        findBar->findNext();
+    })->setShortcut(QKeySequence(Qt::Key_F3));
+    addCommand(editMenu, "FindPrevious1", QStringLiteral("Find Previous"), [this] {
+        findBar->findPrevious();
+    })->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
 
     QMenu* dreamMenu = addMenu(mainMenu, "dream1", QStringLiteral("Dream"));
     addCommand(dreamMenu, "new1", QStringLiteral("New"), [this] { newDream(); });
@@ -322,7 +340,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void MainWindow::keepTableShare() {
-    tableHeightRatio = float(dreamTable->height()) / float(height());
+    tableHeightRatio = float(tableArea->height()) / float(height());
 }
 
 bool MainWindow::commitBeforeArranging(const std::function<void()>& restoreCheck) {

@@ -16,6 +16,7 @@ class DreamTableModel;
 class DreamTableView;
 class JournalBackup;
 class JournalLock;
+class FindBar;
 class ListsDialog;
 class OptionsDialog;
 class QAction;
@@ -91,8 +92,10 @@ private:
     DreamTableModel* model = nullptr;
     DreamTableView* dreamTable = nullptr;
     DreamPane* pane = nullptr;
+    QWidget* tableArea = nullptr; // the table with the find bar under it
+    FindBar* findBar = nullptr;
     QSplitter* splitter = nullptr;
-    float tableHeightRatio; // table height / window height, kept across resizes
+    float tableHeightRatio; // table area height / window height, kept across resizes
 
     // The dialogs, made once after the window and shown modally on demand.
     ListsDialog* listsDialog = nullptr;

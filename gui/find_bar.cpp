@@ -1,0 +1,237 @@
+#include "gui/find_bar.h"
+
+#include "core/dream_store.h"
+#include "core/error.h"
+#include "gui/dream_pane.h"
+#include "gui/dream_table_model.h"
+#include "gui/dream_table_view.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Long enough to let a word be typed whole, short enough to feel immediate.
+constexpr int typingPauseMs = 150;
+
+QString readableText(const std::function<QString()>& read) {
+    try {
+        return read();
+    } catch (const Error&) {
+        return QString(); // an unreadable field holds nothing to find
+    }
+}
+
+QToolButton* addButton(QWidget* bar, QHBoxLayout* layout, const char* name, Qt::ArrowType arrow,
+                       const QString& tip) {
+    auto* button = new QToolButton(bar);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setArrowType(arrow);
+    button->setToolTip(tip);
+    button->setAutoRaise(true);
+    layout->addWidget(button);
+    return button;
+}
+
+} // namespace
+
+FindBar::FindBar(DreamStore& store, DreamTableModel& rows, DreamTableView& table, DreamPane& pane,
+                 QWidget* parent)
+    : QWidget(parent), store(store), rows(rows), table(table), pane(pane) {
+    setObjectName(QStringLiteral("FindBar"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(4);
+    layout->addWidget(new QLabel(QStringLiteral("Find:"), this));
+    queryEdit = new QLineEdit(this);
+    queryEdit->setObjectName(QStringLiteral("FindEdit"));
+    queryEdit->setClearButtonEnabled(true);
+    layout->addWidget(queryEdit, 1);
+    countLabel = new QLabel(this);
+    countLabel->setObjectName(QStringLiteral("FindCount"));
+    layout->addWidget(countLabel);
+    previousButton = addButton(this, layout, "FindPreviousButton", Qt::UpArrow,
+                               QStringLiteral("Previous (Shift+F3)"));
+    nextButton =
+        addButton(this, layout, "FindNextButton", Qt::DownArrow, QStringLiteral("Next (F3)"));
+    hide();
+
+    pause.setSingleShot(true);
+    pause.setInterval(typingPauseMs);
+    connect(&pause, &QTimer::timeout, this, [this] { search(moveAfterPause); });
+    connect(queryEdit, &QLineEdit::textEdited, this, [this] {
+        hitsCurrent = false;
+        showCount(); // no count of an older query while this one waits
+        moveAfterPause = true;
+        pause.start();
+    });
+    connect(queryEdit, &QLineEdit::returnPressed, this, [this] { findNext(); });
+    connect(previousButton, &QToolButton::clicked, this, [this] { findPrevious(); });
+    connect(nextButton, &QToolButton::clicked, this, [this] { findNext(); });
+    // A click in the table moves the current row: "n of m" follows.
+    connect(&table, &DreamTableView::cellSelected, this, [this] { showCount(); });
+    connectRecordChanges();
+}
+
+void FindBar::connectRecordChanges() {
+    // An edited subject or text changes that record's copy at once, which costs about as much
+    // as the record is long. Building every copy takes a few tenths of a second on a journal
+    // of thirty years: only a change of the records that the model does not announce makes the
+    // next search build them anew.
+    connect(&rows, &DreamTableModel::recordEdited, this, [this](int row) {
+        if (copiesBuilt) {
+            const DreamNode dream = store.dreamNode(row);
+            copies.updateRecord(store.arrangement().record(row),
+                                readableText([&] { return dream.subject(); }),
+                                readableText([&] { return dream.text(); }));
+        }
+        recordsChanged();
+    });
+    connect(&rows, &DreamTableModel::recordAboutToBeDeleted, this,
+            [this](int record) { recordBeingDeleted = record; });
+    // New, Delete and the filter give a new view. New appends its record at the document's end.
+    connect(&rows, &QAbstractItemModel::modelReset, this, [this] {
+        const DreamList dreams = store.root().dreams();
+        const int deleted = std::exchange(recordBeingDeleted, -1);
+        if (copiesBuilt && dreams.count() == copies.count() + 1) {
+            const DreamNode dream = dreams.at(copies.count());
+            copies.appendRecord(readableText([&] { return dream.subject(); }),
+                                readableText([&] { return dream.text(); }));
+        } else if (copiesBuilt && dreams.count() == copies.count() - 1 && deleted >= 0) {
+            copies.removeRecord(deleted);
+        } else if (copiesBuilt && dreams.count() != copies.count()) {
+            copies.clear();
+            copiesBuilt = false;
+        }
+        recordsChanged();
+    });
+    // Sorting reads every cell anew: the rows holding the query are in another order.
+    connect(&rows, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                if (roles.isEmpty() || roles.contains(Qt::DisplayRole))
+                    recordsChanged();
+            });
+}
+
+void FindBar::recordsChanged() {
+    hitsCurrent = false;
+    // An open bar counts anew after a pause, without moving the table.
+    if (isVisible() && !queryEdit->text().trimmed().isEmpty() && !pause.isActive()) {
+        moveAfterPause = false;
+        pause.start();
+    }
+}
+
+DreamFinder& FindBar::finder() {
+    if (!copiesBuilt) {
+        const DreamList dreams = store.root().dreams();
+        for (int record = 0, count = dreams.count(); record < count; ++record) {
+            const DreamNode dream = dreams.at(record);
+            copies.appendRecord(readableText([&] { return dream.subject(); }),
+                                readableText([&] { return dream.text(); }));
+        }
+        copiesBuilt = true;
+    }
+    return copies;
+}
+
+void FindBar::open() {
+    show();
+    queryEdit->setFocus(Qt::ShortcutFocusReason);
+    queryEdit->selectAll();
+}
+
+void FindBar::search(bool moveToHit) {
+    pause.stop();
+    const DreamArrangement& arrangement = store.arrangement();
+    hits = finder().findRows(queryEdit->text(), rows.rowCount(),
+                             [&](int row) { return arrangement.record(row); });
+    hitsCurrent = true;
+    const int current = rows.currentRow();
+    if (moveToHit && !hits.isEmpty() && !hits.contains(current)) {
+        const auto after = std::lower_bound(hits.cbegin(), hits.cend(), current);
+        goTo(after != hits.cend() ? *after : hits.first());
+    } else if (moveToHit && !hits.isEmpty()) {
+        pane.highlight(queryEdit->text());
+    }
+    showCount();
+}
+
+void FindBar::ensureHits() {
+    if (!hitsCurrent)
+        search(false);
+}
+
+void FindBar::findNext() {
+    step(Direction::Forward);
+}
+
+void FindBar::findPrevious() {
+    step(Direction::Backward);
+}
+
+void FindBar::step(Direction direction) {
+    if (isHidden() || queryEdit->text().trimmed().isEmpty()) {
+        open();
+        if (queryEdit->text().trimmed().isEmpty())
+            return;
+    }
+    ensureHits();
+    if (hits.isEmpty())
+        return;
+    const int current = rows.currentRow();
+    if (direction == Direction::Forward) {
+        const auto after = std::upper_bound(hits.cbegin(), hits.cend(), current);
+        goTo(after != hits.cend() ? *after : hits.first());
+    } else {
+        const auto notBefore = std::lower_bound(hits.cbegin(), hits.cend(), current);
+        goTo(notBefore != hits.cbegin() ? *std::prev(notBefore) : hits.last());
+    }
+    showCount();
+}
+
+void FindBar::goTo(int row) {
+    // As a click on the row in the focus cell's column; a click in the Lock column would
+    // also open or close the row's lock, which finding never does.
+    const int focusColumn = table.currentIndex().column();
+    const Column column =
+        focusColumn < 0 || Column(focusColumn) == Column::Lock ? Column::Date : Column(focusColumn);
+    const bool typing = queryEdit->hasFocus();
+    if (table.moveFocus(row, column))
+        pane.highlight(queryEdit->text());
+    // Showing an unlocked record's source gives the pane the focus; the query keeps it.
+    if (typing)
+        queryEdit->setFocus();
+}
+
+void FindBar::showCount() {
+    if (queryEdit->text().trimmed().isEmpty() || !hitsCurrent) {
+        countLabel->clear();
+        return;
+    }
+    if (hits.isEmpty()) {
+        countLabel->setText(QStringLiteral("No dream holds this text"));
+        return;
+    }
+    const qsizetype at = hits.indexOf(rows.currentRow());
+    countLabel->setText(QStringLiteral("%1 of %2").arg(at + 1).arg(hits.size()));
+}
+
+void FindBar::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        dismiss();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void FindBar::dismiss() {
+    pause.stop();
+    hide();
+    table.setFocus();
+}

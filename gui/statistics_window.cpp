@@ -59,7 +59,7 @@ template <class Tally> void readEveryRecord(DreamStore& store, Tally tally) {
 }
 
 // The months along the horizontal axis: bar i stands at i. Each month is labelled on a short
-// journal; a long one is labelled by year, since hundreds of month labels cannot be read.
+// journal; a long one by year, or by five years when yearly labels would not fit.
 QCategoryAxis* monthAxis(const QList<MonthTally>& months) {
     auto* axis = new QCategoryAxis;
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
@@ -67,16 +67,19 @@ QCategoryAxis* monthAxis(const QList<MonthTally>& months) {
     axis->setMax(months.size() - 0.5);
     axis->setStartValue(-0.5);
     const bool byMonth = months.size() <= 24;
+    const int yearsPerLabel = months.size() > 12 * 12 ? 5 : 1;
+    const auto group = [&](int i) {
+        return byMonth ? i : (months[i].year - months.first().year) / yearsPerLabel;
+    };
     for (int i = 0; i < months.size(); ++i) {
-        const MonthTally& month = months[i];
-        const bool lastOfGroup =
-            byMonth || i + 1 == months.size() || months[i + 1].year != month.year;
-        if (!lastOfGroup)
+        if (i + 1 < months.size() && group(i + 1) == group(i))
             continue;
+        const MonthTally& month = months[i];
+        const int firstYear = months.first().year + group(i) * yearsPerLabel;
         axis->append(
             byMonth
                 ? QStringLiteral("%1-%2").arg(month.year).arg(month.month, 2, 10, QLatin1Char('0'))
-                : QString::number(month.year),
+                : QString::number(firstYear),
             i + 0.5);
     }
     if (byMonth && months.size() > 6)
@@ -124,7 +127,7 @@ void fillMonths(QChart* chart, const QList<MonthTally>& months) {
 void fillLucidShare(QChart* chart, const QList<MonthTally>& months) {
     auto* series = new QLineSeries;
     series->setName(QStringLiteral("Lucid share (%)"));
-    series->setPointsVisible(true);
+    series->setPointsVisible(months.size() <= 24); // dots would hide the line of a long journal
     for (int i = 0; i < months.size(); ++i)
         if (const std::optional<double> share = months[i].lucidShare())
             series->append(i, *share * 100);

@@ -320,9 +320,14 @@ void StatisticsWindow::showFigures(const JournalStatistics& statistics) {
     redraw(lucidShareView, [&](QChart* chart) { fillLucidShare(chart, months); });
     redraw(clarityView, [&](QChart* chart) { fillDistribution(chart, clarity); });
     redraw(durationView, [&](QChart* chart) { fillDistribution(chart, duration); });
-    redraw(placesView, [&](QChart* chart) { fillTop(chart, statistics.topPlaces()); });
-    redraw(positionsView, [&](QChart* chart) { fillTop(chart, statistics.topPositions()); });
-    redraw(signsView, [&](QChart* chart) { fillTop(chart, statistics.topSigns()); });
+    // A name needs the height of a line of text, or the axis elides it.
+    const auto redrawTop = [&](QChartView* view, const QList<NameCount>& names) {
+        redraw(view, [&](QChart* chart) { fillTop(chart, names); });
+        view->setMinimumHeight(std::max(300, 110 + 2 * fontMetrics().height() * int(names.size())));
+    };
+    redrawTop(placesView, statistics.topPlaces());
+    redrawTop(positionsView, statistics.topPositions());
+    redrawTop(signsView, statistics.topSigns());
 }
 
 void StatisticsWindow::saveChart(QChartView* view, const QString& name) {

@@ -18,6 +18,7 @@
 #include "gui/find_bar.h"
 #include "gui/lists_dialog.h"
 #include "gui/options_dialog.h"
+#include "gui/statistics_window.h"
 #include "gui/unix_signal_watcher.h"
 
 #include <QActionGroup>
@@ -263,6 +264,8 @@ void MainWindow::createViewMenu(QMenu* viewMenu) {
         addCommand(filterMenu, "OOBE1", QStringLiteral("OOBE"), [this] { filterBy(2); });
     addCommand(viewMenu, "Previous1", QStringLiteral("Previous"), [this] { previousDream(); });
     addCommand(viewMenu, "Next1", QStringLiteral("Next"), [this] { nextDream(); });
+    addCommand(viewMenu, "Statistics1", QStringLiteral("Statistics..."),
+               [this] { StatisticsWindow::showFor(*store, this); });
 
     // The initial checks match the store's initial arrangement: by date, ascending, all kinds.
     sortActions = radioGroup({sortByDateAction, sortByDurationAction, sortByClarityAction});

@@ -91,6 +91,11 @@ double encodeDateTime(QDate date, QTime time) {
 }
 
 void decodeDateTime(double dt, QDate& date, QTime& time) {
+    // A day count must fit the 64-bit count of days below (up to 9.2e18) and then the range
+    // of dates.
+    const auto outOfRange = [dt] { return notADateTime(QString::number(dt, 'g', 15)); };
+    if (!(std::fabs(dt) < 9.2e18))
+        throw outOfRange();
     double days = std::trunc(dt);
     qint64 ms = std::llround(std::fabs(dt - days) * double(msPerDay));
     if (ms >= msPerDay) {
@@ -98,6 +103,8 @@ void decodeDateTime(double dt, QDate& date, QTime& time) {
         days += dt < 0 ? -1 : 1;
     }
     date = dayZero.addDays(qint64(days));
+    if (!date.isValid())
+        throw outOfRange();
     time = QTime::fromMSecsSinceStartOfDay(int(ms));
 }
 

@@ -10,6 +10,7 @@
 // A date and time is a day count since 30 December 1899 whose fraction is the time of day
 // (0.5 is 12:00). Before that day the fraction still counts forward from midnight.
 double encodeDateTime(QDate date, QTime time);
+// Throws "'%s' is not a valid date and time" for a day count outside the range of dates.
 void decodeDateTime(double dt, QDate& date, QTime& time);
 double today();
 

@@ -3,6 +3,7 @@
 #include "core/error.h"
 
 #include <QTest>
+#include <QtNumeric>
 
 namespace {
 Regional German() {
@@ -128,6 +129,36 @@ private slots:
         QFETCH(double, dt);
         QFETCH(QString, text);
         QCOMPARE(formatDateTime(dt, German()), text);
+    }
+
+    // A day count that no date has is a conversion error, never a wrong or empty date.
+    void dayCountsOutsideTheDates_data() {
+        QTest::addColumn<double>("dt");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("past the 64-bit day count") << 9.2e18 << "9.2e+18";
+        QTest::newRow("far before it") << -1e300 << "-1e+300";
+        QTest::newRow("past the last date") << 1e15 << "1e+15";
+        QTest::newRow("not a number") << qQNaN() << "nan";
+        QTest::newRow("infinite") << qInf() << "inf";
+    }
+    void dayCountsOutsideTheDates() {
+        QFETCH(double, dt);
+        QFETCH(QString, text);
+        const QString message = QStringLiteral("'%1' is not a valid date and time").arg(text);
+        QDate date;
+        QTime time;
+        try {
+            decodeDateTime(dt, date, time);
+            QFAIL("no error");
+        } catch (const Error& e) {
+            QCOMPARE(e.message(), message);
+        }
+        try {
+            formatDateTime(dt, German());
+            QFAIL("no error");
+        } catch (const Error& e) {
+            QCOMPARE(e.message(), message);
+        }
     }
 
     void dateTimeReading_data() {

@@ -71,6 +71,10 @@ QByteArray toCp1251(QStringView text) {
     return out;
 }
 
+int cp1251ByteOf(char32_t codePoint) {
+    return codePage().byteOf(codePoint);
+}
+
 bool fitsCp1251(QStringView text) {
     for (const QChar c : text)
         if (codePage().byteOf(c.unicode()) < 0 || c.isSurrogate())

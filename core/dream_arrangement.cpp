@@ -4,18 +4,8 @@
 #include "error.h"
 #include "exchange_sort.h"
 
-namespace {
-// While the records are walked in the order given by item(k), fetches those that come a few
-// steps later, so that reading a key does not wait on memory.
-template <class Item> void prefetchAhead(const DreamList& dreams, int k, int count, Item item) {
-    constexpr int elementAhead = 16;
-    constexpr int textAhead = 8;
-    if (k + elementAhead < count)
-        dreams.prefetchElement(item(k + elementAhead));
-    if (k + textAhead < count)
-        dreams.prefetchText(item(k + textAhead));
-}
-} // namespace
+#include <limits>
+#include <numeric>
 
 int DreamArrangement::record(int viewIndex) const {
     if (viewIndex < 0 || viewIndex >= count())
@@ -26,47 +16,49 @@ int DreamArrangement::record(int viewIndex) const {
 }
 
 void DreamArrangement::arrange() {
-    filterRecords();
-    sortRecords();
+    const DreamKeys& keys = store.keys();
+    filterRecords(keys);
+    sortRecords(keys);
 }
 
-void DreamArrangement::filterRecords() {
-    const DreamList dreams = store.root().dreams();
-    const int n = dreams.count();
+void DreamArrangement::filterRecords(const DreamKeys& keys) {
+    const int n = keys.count();
     view.resize(std::size_t(n));
-    for (int i = 0; i < n; ++i)
-        view[std::size_t(i)] = i;
-    if (filter == allKinds)
+    if (filter == allKinds) {
+        std::iota(view.begin(), view.end(), 0);
         return;
-    std::vector<int> kept;
-    for (int i = 0; i < n; ++i) {
-        prefetchAhead(dreams, i, n, [](int k) { return k; });
-        if (dreams.at(i).type() == filter)
-            kept.push_back(i);
     }
-    view = std::move(kept);
+    std::size_t kept = 0;
+    for (int i = 0; i < n; ++i)
+        if (keys.integer(DreamKeys::Key::Type, i) == filter)
+            view[kept++] = i;
+    view.resize(kept);
 }
 
-void DreamArrangement::sortRecords() {
-    const DreamList dreams = store.root().dreams();
-    std::vector<double> keys(view.size());
+void DreamArrangement::sortRecords(const DreamKeys& keys) {
+    // An unreadable key stands past every readable one in the direction of the sort.
+    const double unreadable = ascending ? std::numeric_limits<double>::infinity()
+                                        : -std::numeric_limits<double>::infinity();
+    std::vector<double> values(view.size());
     for (std::size_t k = 0; k < view.size(); ++k) {
-        prefetchAhead(dreams, int(k), int(view.size()),
-                      [this](int j) { return view[std::size_t(j)]; });
-        const DreamNode dream = dreams.at(view[k]);
+        const int record = view[k];
         switch (sortKey) {
         case SortKey::Date:
-            keys[k] = dream.dt();
+            values[k] = keys.date(record).value_or(unreadable);
             break;
         case SortKey::Clarity:
-            keys[k] = dream.clarity();
+            values[k] = keys.readable(DreamKeys::Key::Clarity, record)
+                            ? *keys.integer(DreamKeys::Key::Clarity, record)
+                            : unreadable;
             break;
         case SortKey::Duration:
-            keys[k] = dream.duration();
+            values[k] = keys.readable(DreamKeys::Key::Duration, record)
+                            ? *keys.integer(DreamKeys::Key::Duration, record)
+                            : unreadable;
             break;
         }
     }
-    const std::vector<int> order = exchangeSortOrder(keys, ascending);
+    const std::vector<int> order = exchangeSortOrder(values, ascending);
     std::vector<int> sorted(view.size());
     for (std::size_t k = 0; k < view.size(); ++k)
         sorted[k] = view[std::size_t(order[k])];

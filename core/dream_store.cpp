@@ -24,9 +24,13 @@ template <class Read> auto readable(Read read) -> std::optional<decltype(read())
         return std::nullopt;
     }
 }
+
+// The load's share of the progress; the first arrangement takes the rest.
+constexpr double documentShare = 0.95;
 } // namespace
 
-DreamStore::DreamStore(const QString& dataFolder, const Regional& regional)
+DreamStore::DreamStore(const QString& dataFolder, const Regional& regional,
+                       const Progress& progress)
     : folder(dataFolder), rules(regional) {
     qCDebug(lcTrace) << "opening the journal in" << folder;
     const QString fileName = folder + u'/' + QString::fromLatin1(dataFileName);
@@ -35,7 +39,11 @@ DreamStore::DreamStore(const QString& dataFolder, const Regional& regional)
             QDir().mkdir(folder);
         createDefaultFile();
     }
-    document = std::make_unique<JournalDocument>(fileName, rules.decimalSeparator);
+    document = std::make_unique<JournalDocument>(fileName, rules.decimalSeparator,
+                                                 [&progress](double share) {
+                                                     if (progress)
+                                                         progress(documentShare * share);
+                                                 });
     journal = document->root();
     document->setEncoding(QStringLiteral("Windows-1251"));
     arranged = std::make_unique<DreamArrangement>(*this);
@@ -44,6 +52,8 @@ DreamStore::DreamStore(const QString& dataFolder, const Regional& regional)
     arranged->setAscending(true);
     arranged->arrange();
     displaySettings = std::make_unique<Settings>(folder);
+    if (progress)
+        progress(1);
 }
 
 DreamStore::~DreamStore() {
@@ -192,8 +202,8 @@ void DreamStore::deleteDream(int viewIndex) {
     arranged->arrange();
 }
 
-void DreamStore::save() {
-    document->save();
+void DreamStore::save(const Progress& progress) {
+    document->save(progress);
 }
 
 QStringList DreamStore::names(NameListKind kind) const {

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QVariant>
 #include <QtNumeric>
+#include <algorithm>
 
 namespace {
 QByteArray ReadAll(const QString& path) {
@@ -335,6 +336,68 @@ private slots:
         QCOMPARE(MessageOf([&] { dreams->cellText(1, Column::Place); }),
                  QStringLiteral("List index out of bounds (7)"));
         QCOMPARE(dreams->cellText(1, Column::Subject), QStringLiteral("subject"));
+    }
+
+    // Records whose keys cannot be read are listed once at load, with their place and why; the
+    // rest of the journal works, and those records are saved as they were.
+    void unreadableRecordsAreListedAtLoad() {
+        WriteJournal(db, {{.dt = "2"},
+                          {.dt = "NaN", .clarity = ""},
+                          {.dt = "1"},
+                          {.type = "x", .duration = "9.5"}});
+        const auto check = [](DreamStore& dreams) {
+            const std::vector<UnreadableRecord>& unreadable = dreams.unreadableRecords();
+            QCOMPARE(unreadable.size(), std::size_t(2));
+            QCOMPARE(unreadable[0].record, 1);
+            QCOMPARE(unreadable[0].reason,
+                     QStringLiteral("<dt>: 'NaN' is not a valid floating point value; "
+                                    "<clarity>: '' is not a valid integer value"));
+            QCOMPARE(unreadable[1].record, 3);
+            QCOMPARE(unreadable[1].reason,
+                     QStringLiteral("<duration>: '9.5' is not a valid integer value; "
+                                    "<type>: 'x' is not a valid integer value"));
+            QCOMPARE(dreams.count(), 4);
+            QCOMPARE(dreams.arrangement().record(0), 2);
+            QCOMPARE(dreams.arrangement().record(3), 1);
+            QCOMPARE(MessageOf([&] { dreams.cellText(4, Column::Date); }),
+                     QStringLiteral("'NaN' is not a valid floating point value"));
+            QCOMPARE(dreams.cellText(4, Column::Subject), QStringLiteral("subject"));
+        };
+        {
+            auto dreams = Open();
+            QCOMPARE(dreams->unreadableRecords()[0].line, 9);
+            QCOMPARE(dreams->unreadableRecords()[1].line, 11);
+            check(*dreams);
+            dreams->save();
+        }
+        auto dreams = Open();
+        check(*dreams);
+    }
+
+    // A day count that is a number but no date sorts as a number and shows no date.
+    void dayCountPastTheDates() {
+        WriteJournal(db, {{.dt = "9200000000000000000"}, {.dt = "38334"}});
+        auto dreams = Open();
+        QVERIFY(dreams->unreadableRecords().empty());
+        QCOMPARE(dreams->arrangement().record(0), 1);
+        QCOMPARE(MessageOf([&] { dreams->cellText(2, Column::Date); }),
+                 QStringLiteral("'9.2e+18' is not a valid date and time"));
+    }
+
+    // Loading and saving tell how far they have come, ending at the whole.
+    void progressIsReported() {
+        WriteJournal(db, QList<FixtureDream>(10000, FixtureDream{}));
+        std::vector<double> loaded;
+        DreamStore dreams(db, TestRegional(), [&](double share) { loaded.push_back(share); });
+        QVERIFY(loaded.size() >= 3);
+        QVERIFY(std::is_sorted(loaded.begin(), loaded.end()));
+        QVERIFY(loaded.front() >= 0);
+        QCOMPARE(loaded.back(), 1.0);
+        std::vector<double> saved;
+        dreams.save([&](double share) { saved.push_back(share); });
+        QVERIFY(saved.size() >= 2);
+        QVERIFY(std::is_sorted(saved.begin(), saved.end()));
+        QCOMPARE(saved.back(), 1.0);
     }
 
     void everyCharacterSurvivesASave() {

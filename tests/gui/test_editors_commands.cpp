@@ -351,19 +351,22 @@ private slots:
         QCOMPARE(Saved()[2].subject, QStringLiteral("Dream 3"));
     }
 
-    void anArrangementThatFailsClosesTheLock() {
+    // A record whose key cannot be read no longer stops a sort: it comes last, and the sort
+    // closes the lock as any sort does.
+    void anUnreadableKeySortsLast() {
         QByteArray journal = Journal(3);
-        journal.replace("<clarity>3</clarity>", "<clarity></clarity>");
+        journal.replace("<clarity>1</clarity>", "<clarity></clarity>");
         WriteJournal(journal);
         Open();
         FocusUnlocked(1, 1);
         QVERIFY(!memo->isReadOnly());
         Trigger("Clarity1");
-        QCOMPARE(errors, QStringList({"'' is not a valid integer value"}));
+        QCOMPARE(errors, QStringList());
         QCOMPARE(form->unlockedRow, TForm1::NO_ROW);
         QVERIFY(memo->isReadOnly());
         QCOMPARE(tabs->currentIndex(), 0);
         QCOMPARE(table->model()->rowCount(), 3);
+        QCOMPARE(table->model()->index(2, 2).data().toString(), QStringLiteral("Dream 1"));
     }
 
     void lockedRowsAndTheLockColumnHaveNoEditor() {

@@ -85,19 +85,39 @@ const char* keyName(DreamKeys::Key key) {
 constexpr DreamKeys::Key allKeys[] = {DreamKeys::Key::Date, DreamKeys::Key::Clarity,
                                       DreamKeys::Key::Duration, DreamKeys::Key::Type};
 
-// The key element of a record: the first child of that name, as the getters find it.
+// Compared in line: a load compares every child name of a million records.
+template <std::size_t size> bool nameIs(const char* name, const char (&expected)[size]) {
+    for (std::size_t i = 0; i < size; ++i)
+        if (name[i] != expected[i])
+            return false;
+    return true;
+}
+
+// The key whose element has this name, or -1.
+int keyNamed(const char* name) {
+    switch (name[0]) {
+    case 'd':
+        return nameIs(name, "dt")         ? int(DreamKeys::Key::Date)
+               : nameIs(name, "duration") ? int(DreamKeys::Key::Duration)
+                                          : -1;
+    case 'c':
+        return nameIs(name, "clarity") ? int(DreamKeys::Key::Clarity) : -1;
+    case 't':
+        return nameIs(name, "type") ? int(DreamKeys::Key::Type) : -1;
+    default:
+        return -1;
+    }
+}
+
+// The key elements of a record: the first child of each name, as the getters find it.
 void keyElements(pugi::xml_node dream, pugi::xml_node (&elements)[4]) {
     int found = 0;
     for (pugi::xml_node child = dream.first_child(); child && found < 4;
          child = child.next_sibling()) {
-        const char* name = child.name();
-        for (const DreamKeys::Key key : allKeys) {
-            pugi::xml_node& element = elements[int(key)];
-            if (!element && std::strcmp(name, keyName(key)) == 0) {
-                element = child;
-                ++found;
-                break;
-            }
+        const int key = keyNamed(child.name());
+        if (key >= 0 && !elements[key]) {
+            elements[key] = child;
+            ++found;
         }
     }
 }
@@ -374,25 +394,40 @@ ItemIndex* JournalDocument::indexOf(pugi::xml_node element, const char* itemTag,
             return index.get();
     auto index = std::make_unique<ItemIndex>();
     index->element = element;
-    for (pugi::xml_node item = element.child(itemTag); item; item = item.next_sibling(itemTag))
-        index->items.push_back(item);
     // The first record list reached is the root's: the store reaches nothing else by that tag.
     if (!records && std::strcmp(itemTag, "Dream") == 0) {
         records = index.get();
         indexRecords(*index, progress);
+    } else {
+        for (pugi::xml_node item = element.child(itemTag); item; item = item.next_sibling(itemTag))
+            index->items.push_back(item);
     }
     indexes.push_back(std::move(index));
     return indexes.back().get();
 }
 
+// One walk over the records, reading their keys as it goes. A record's elements lie together
+// in the file's text, a thousand bytes or so after the last record's: fetched a few records
+// ahead, they are at hand when their turn comes.
 void JournalDocument::indexRecords(ItemIndex& index, const Progress& progress) {
-    const int count = int(index.items.size());
     index.keys = std::make_unique<DreamKeys>();
     DreamKeys& keys = *index.keys;
-    keys.reserve(count);
     std::vector<qsizetype> offsets;
-    for (int record = 0; record < count; ++record) {
-        const pugi::xml_node dream = index.items[std::size_t(record)];
+    constexpr int fetchAhead = 8;
+    pugi::xml_node ahead = index.element.first_child();
+    for (int step = 0; ahead && step < fetchAhead; ++step)
+        ahead = ahead.next_sibling();
+    for (pugi::xml_node dream = index.element.first_child(); dream; dream = dream.next_sibling()) {
+        if (ahead) {
+            const char* text = ahead.name();
+            for (int line = 0; line < 4; ++line)
+                __builtin_prefetch(text + 64 * line);
+            ahead = ahead.next_sibling();
+        }
+        if (dream.type() != pugi::node_element || !nameIs(dream.name(), "Dream"))
+            continue;
+        const int record = int(index.items.size());
+        index.items.push_back(dream);
         pugi::xml_node elements[4] = {};
         keyElements(dream, elements);
         keys.insert(record);
@@ -403,8 +438,12 @@ void JournalDocument::indexRecords(ItemIndex& index, const Progress& progress) {
             unreadable.push_back({record, 0, reason});
             offsets.push_back(qsizetype(dream.offset_debug()));
         }
-        if (progress && record % 65536 == 0)
-            progress(double(record) / count);
+        // The share of the file passed, which the records fill.
+        if (progress && record % 65536 == 0 && !text.isEmpty()) {
+            const auto at = reinterpret_cast<std::uintptr_t>(dream.name()) -
+                            reinterpret_cast<std::uintptr_t>(text.constData());
+            progress(std::clamp(double(at) / double(text.size()), 0.0, 1.0));
+        }
     }
     if (!offsets.empty()) {
         const std::vector<TextPlace> places = placesInJournalFile(fileName, offsets);

@@ -322,7 +322,8 @@ FileText readFile(const QString& fileName,
     FileText text;
     const qint64 size = file.size();
     text.bytes.resize(size);
-    constexpr qint64 piece = 4 << 20;
+    // Small enough that the check finds each piece still in the cache.
+    constexpr qint64 piece = 256 << 10;
     qint64 done = 0;
     while (done < size) {
         const qint64 read = file.read(text.bytes.data() + done, std::min(piece, size - done));

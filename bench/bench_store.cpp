@@ -6,6 +6,10 @@
 //       journals of 1,000, 20,000, 100,000 and 1,000,000 records, or only those up to
 //       `largest` records; N is the nesting of the deep journal of the save (100,000)
 //
+//   bench_store --write-journal N FILE
+//       writes the generated journal of N records to FILE, for profiling or for starting the
+//       program on it
+//
 // The program also runs itself in a fresh process for what only a fresh process shows:
 //   bench_store --fresh-load store|pugixml FOLDER   one load: time, peak and resident memory
 //   bench_store --fresh-save FOLDER                 one load, then one save: time, and the peak
@@ -37,7 +41,6 @@
 #include <fcntl.h>
 #include <functional>
 #include <iterator>
-#include <limits>
 #include <malloc.h>
 #include <memory>
 #include <optional>
@@ -768,6 +771,10 @@ int main(int argc, char* argv[]) {
             return freshLoad(arguments[2], arguments[3]);
         if (arguments.size() == 3 && arguments[1] == u"--fresh-save")
             return freshSave(arguments[2]);
+        if (arguments.size() == 4 && arguments[1] == u"--write-journal") {
+            writeFile(arguments[3], generateJournal(arguments[2].toInt()));
+            return 0;
+        }
         int largest = sizes.back();
         int depth = 100000;
         bool ok = true;
@@ -789,7 +796,7 @@ int main(int argc, char* argv[]) {
         // Freed memory stays with the process, so that repeated runs reuse it (see above): no
         // allocation is mapped apart, and the heap is never given back.
         mallopt(M_MMAP_MAX, 0);
-        mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+        mallopt(M_TRIM_THRESHOLD, -1);
         const Timer total;
         std::vector<SizeResult> results;
         for (const int records : sizes)

@@ -263,6 +263,53 @@ void sortByRank(std::span<const double> keys, bool ascending, std::span<const st
     }
 }
 
+// An integer image of a key in the keys' order: the sign bit set for positive keys, every bit
+// flipped for negative ones. 0.0 and -0.0 are one key.
+std::uint64_t orderedBits(double key) {
+    const auto bits = key == 0.0 ? std::uint64_t(0) : std::bit_cast<std::uint64_t>(key);
+    return bits >> 63 ? ~bits : bits | (std::uint64_t(1) << 63);
+}
+
+// Sorts the entries, given in position order, by key, keeping the positions' order among equal
+// keys: a counting pass on the first bits in which the keys differ, about one bucket per entry,
+// then a stable sort of each bucket, which holds a few entries when the keys spread as dates
+// do.
+void sortByKey(std::vector<Entry>& entries) {
+    const std::size_t n = entries.size();
+    std::vector<std::uint64_t> bits(n);
+    std::uint64_t differing = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        bits[k] = orderedBits(entries[k].key);
+        differing |= bits[k] ^ bits[0];
+    }
+    if (differing == 0)
+        return;
+    const int bucketBits = std::clamp(int(std::bit_width(n)), 8, 22);
+    const std::size_t bucketCount = std::size_t(1) << bucketBits;
+    const int shift = std::max(0, 64 - std::countl_zero(differing) - bucketBits);
+    const auto bucketOf = [&](std::size_t k) {
+        return std::size_t(bits[k] >> shift) & (bucketCount - 1);
+    };
+    std::vector<int> next(bucketCount + 1, 0);
+    for (std::size_t k = 0; k < n; ++k)
+        ++next[bucketOf(k) + 1];
+    for (std::size_t bucket = 1; bucket <= bucketCount; ++bucket)
+        next[bucket] += next[bucket - 1];
+    std::vector<Entry> sorted(n);
+    for (std::size_t k = 0; k < n; ++k)
+        sorted[std::size_t(next[bucketOf(k)]++)] = entries[k];
+    // next[b] is now the end of bucket b, and so the start of bucket b + 1.
+    const auto byKey = [](const Entry& a, const Entry& b) { return a.key < b.key; };
+    for (std::size_t bucket = 0, begin = 0; bucket < bucketCount; ++bucket) {
+        const auto end = std::size_t(next[bucket]);
+        if (end - begin > 1)
+            std::stable_sort(sorted.begin() + std::ptrdiff_t(begin),
+                             sorted.begin() + std::ptrdiff_t(end), byKey);
+        begin = end;
+    }
+    entries = std::move(sorted);
+}
+
 } // namespace
 
 std::vector<int> exchangeSortOrder(std::span<const double> keys, bool ascending) {
@@ -288,8 +335,7 @@ std::vector<int> exchangeSortOrder(std::span<const double> keys, bool ascending)
     } else {
         for (int k = 0; k < n; ++k)
             entries[k] = {ascending ? keys[k] : -keys[k], k, 0};
-        std::stable_sort(entries.begin(), entries.end(),
-                         [](const Entry& a, const Entry& b) { return a.key < b.key; });
+        sortByKey(entries);
 
         // Walking the positions, `passed` holds the sorted indexes of the entries already
         // walked; the smaller keys among them are those below the start of the entry's group.

@@ -79,11 +79,18 @@ private slots:
         QTest::newRow("negative") << -1.25 << "-1,25";
         QTest::newRow("tiny, no exponent") << 0.00001 << "0,00001";
         QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("large, fifteen digits, no exponent")
+            << 1.2345678901234567e20 << "123456789012346000000";
+        QTest::newRow("a power of ten, not its binary value") << 1e23 << "100000000000000000000000";
+        QTest::newRow("huge") << -5e119 << "-5" + QString(119, u'0');
+        QTest::newRow("tiny") << 2.5e-300 << "0," + QString(299, u'0') + "25";
     }
     void floatText() {
         QFETCH(double, value);
         QFETCH(QString, text);
         QCOMPARE(formatFloat(value, u','), text);
+        // What is written reads back as the same number.
+        QCOMPARE(formatFloat(parseFloat(text), u','), text);
     }
 
     void floatReading_data() {

@@ -14,21 +14,6 @@ namespace {
 constexpr double readShare = 0.35;
 constexpr double parsedShare = 0.85;
 
-bool isBlank(const char* text) {
-    for (; *text; ++text)
-        if (!std::strchr(" \t\r\n", *text))
-            return false;
-    return true;
-}
-
-bool isCp1251Name(const char* name) {
-    return qstricmp(name, "windows-1251") == 0 || qstricmp(name, "cp1251") == 0;
-}
-
-bool isUtf8Name(const char* name) {
-    return *name == 0 || qstricmp(name, "utf-8") == 0 || qstricmp(name, "utf8") == 0;
-}
-
 // The text of an element as the document holds it: the element's own text, or that of its only
 // child. An element with no content reads as the empty text.
 std::string_view elementValue(pugi::xml_node element) {
@@ -356,12 +341,12 @@ void JournalDocument::setEncoding(const QString& encoding) {
 
 void JournalDocument::save(const Progress& progress) const {
     const pugi::xml_node declaration = document.first_child();
-    const char* encoding = declaration.type() == pugi::node_declaration
-                               ? declaration.attribute("encoding").value()
-                               : "";
+    const QString encoding = declaration.type() == pugi::node_declaration
+                                 ? decodeText(declaration.attribute("encoding").value())
+                                 : QString();
     if (!isCp1251Name(encoding) && !isUtf8Name(encoding))
-        throw Error(QStringLiteral("Cannot save '%1' in the encoding '%2'")
-                        .arg(fileName, decodeText(encoding)));
+        throw Error(
+            QStringLiteral("Cannot save '%1' in the encoding '%2'").arg(fileName, encoding));
     writeFileWhole(fileName, [&](QIODevice& device) {
         JournalWriter writer(device, fileName, !isCp1251Name(encoding));
         writer.setDroppedTexts(droppedTexts);

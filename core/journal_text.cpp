@@ -4,7 +4,6 @@
 #include "error.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +15,10 @@ namespace {
 
 enum class Encoding { Cp1251, Utf8, Other };
 
+bool isXmlSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 // The encoding named in the XML declaration at the start of the bytes, or an empty text.
 QString declaredEncoding(QByteArrayView bytes) {
     if (!bytes.startsWith("<?xml"))
@@ -23,20 +26,25 @@ QString declaredEncoding(QByteArrayView bytes) {
     const qsizetype end = bytes.indexOf("?>");
     if (end < 0)
         return QString();
-    static const QRegularExpression encoding(
-        QStringLiteral("encoding\\s*=\\s*[\"']([^\"']*)[\"']"));
-    const auto match = encoding.match(QString::fromLatin1(bytes.first(end)));
-    return match.hasMatch() ? match.captured(1) : QString();
-}
-
-bool isCp1251Name(const QString& name) {
-    return name.compare(u"windows-1251", Qt::CaseInsensitive) == 0 ||
-           name.compare(u"cp1251", Qt::CaseInsensitive) == 0;
-}
-
-bool isUtf8Name(const QString& name) {
-    return name.isEmpty() || name.compare(u"utf-8", Qt::CaseInsensitive) == 0 ||
-           name.compare(u"utf8", Qt::CaseInsensitive) == 0;
+    const QByteArrayView declaration = bytes.first(end);
+    for (qsizetype at = declaration.indexOf("encoding"); at >= 0;
+         at = declaration.indexOf("encoding", at + 1)) {
+        qsizetype i = at + 8;
+        while (i < end && isXmlSpace(declaration[i]))
+            ++i;
+        if (i == end || declaration[i] != '=')
+            continue;
+        ++i;
+        while (i < end && isXmlSpace(declaration[i]))
+            ++i;
+        if (i == end || (declaration[i] != '"' && declaration[i] != '\''))
+            continue;
+        const qsizetype close = declaration.indexOf(declaration[i], i + 1);
+        if (close < 0)
+            continue;
+        return QString::fromLatin1(declaration.sliced(i + 1, close - i - 1));
+    }
+    return QString();
 }
 
 // The encoding of a file from its first bytes: a byte order mark, else the declaration. For
@@ -142,6 +150,8 @@ char32_t utf8At(QByteArrayView text, qsizetype i, int& length) {
 
 // The byte of a character in a journal, or -1.
 int journalByteOf(char32_t codePoint) {
+    if (codePoint < 0x80)
+        return int(codePoint);
     const int byte = cp1251ByteOf(codePoint);
     return byte == undefinedCp1251Byte ? -1 : byte;
 }
@@ -208,14 +218,16 @@ private:
         for (; i < in.size(); ++i) {
             const char c = in[i];
             if (c == '"' || c == '\'') {
-                i = indexOrEnd(in.indexOf(c, i + 1));
+                i = in.indexOf(c, i + 1);
+                if (i < 0)
+                    return in.size();
             } else if (c == '<' || c == '[') {
                 ++depth;
             } else if ((c == '>' || c == ']') && --depth == 0) {
                 return i + 1;
             }
         }
-        return i;
+        return in.size();
     }
 
     // Names outside quotes, values inside; past the closing '>'.
@@ -325,6 +337,7 @@ FileText readFile(const QString& fileName,
     // Small enough that the check finds each piece still in the cache.
     constexpr qint64 piece = 256 << 10;
     qint64 done = 0;
+    qint64 reported = 0;
     while (done < size) {
         const qint64 read = file.read(text.bytes.data() + done, std::min(piece, size - done));
         if (read < 0)
@@ -342,8 +355,11 @@ FileText readFile(const QString& fileName,
                             static_cast<const char*>(undefined) - text.bytes.constData(), false));
         }
         done += read;
-        if (progress)
+        // Every half percent is enough for a progress bar.
+        if (progress && (done - reported >= size / 200 || done == size)) {
             progress(done, size);
+            reported = done;
+        }
     }
     text.bytes.resize(done);
     // A file that is not a regular one, or that grew meanwhile: the rest, as it comes.
@@ -412,6 +428,20 @@ QByteArray asUtf8(const QString& fileName, FileText& text) {
 }
 
 } // namespace
+
+bool isCp1251Name(QStringView name) {
+    return name.compare(u"windows-1251", Qt::CaseInsensitive) == 0 ||
+           name.compare(u"cp1251", Qt::CaseInsensitive) == 0;
+}
+
+bool isUtf8Name(QStringView name) {
+    return name.isEmpty() || name.compare(u"utf-8", Qt::CaseInsensitive) == 0 ||
+           name.compare(u"utf8", Qt::CaseInsensitive) == 0;
+}
+
+bool isBlank(std::string_view text) {
+    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
 
 QByteArray readJournalText(const QString& fileName,
                            const std::function<void(qint64 read, qint64 size)>& progress) {

@@ -17,6 +17,14 @@
 // U+0098 all the same. A journal never holds it, so the character is written as a reference.
 constexpr unsigned char undefinedCp1251Byte = 0x98;
 
+// The names of the two encodings a journal is saved in, as a declaration writes them (no name
+// is UTF-8).
+bool isCp1251Name(QStringView name);
+bool isUtf8Name(QStringView name);
+
+// True for a text of blanks, tabs and line ends only, or none: layout between elements.
+bool isBlank(std::string_view text);
+
 // Reads a journal file into the document's form. The encoding is the one its byte order mark
 // or its declaration names (none: UTF-8). Throws Error naming the file when it cannot be read,
 // its encoding is not supported, its bytes are not valid in that encoding, or a character of

@@ -34,13 +34,6 @@ struct SpecialBytes {
 };
 const SpecialBytes specialBytes;
 
-bool isBlank(const char* text) {
-    for (; *text; ++text)
-        if (!std::strchr(" \t\r\n", *text))
-            return false;
-    return true;
-}
-
 bool hasDeclaration(const pugi::xml_document& document) {
     for (pugi::xml_node child = document.first_child(); child; child = child.next_sibling()) {
         if (child.type() == pugi::node_declaration)

@@ -81,10 +81,10 @@ private:
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 
-// The best of three runs; `run` times itself, so that its set-up and tear-down stay outside.
-template <typename Run> double best(Run run) {
+// The best of `runs` runs; `run` times itself, so that its set-up and tear-down stay outside.
+template <typename Run> double best(Run run, int runs = 3) {
     double fastest = run();
-    for (int i = 1; i < 3; ++i)
+    for (int i = 1; i < runs; ++i)
         fastest = std::min(fastest, run());
     return fastest;
 }
@@ -610,11 +610,14 @@ NestingResult measureNesting(int depth) {
         result.fileBytes = journal.size();
         writeFile(folder.filePath(QStringLiteral("data.xml")), journal);
         DreamStore store(folder.path());
-        return best([&] {
-            const Timer timer;
-            store.save();
-            return timer.elapsed();
-        });
+        // Saves of a few milliseconds, mostly the sync: more runs for a steady best.
+        return best(
+            [&] {
+                const Timer timer;
+                store.save();
+                return timer.elapsed();
+            },
+            9);
     };
     result.deep = timeSave(true);
     result.flat = timeSave(false);
@@ -677,8 +680,8 @@ void printReport(const std::vector<SizeResult>& results, const NestingResult& ne
                     verdict(memory <= saveMemoryGoal));
     }
     const double nestingRatio = nesting.deep / nesting.flat;
-    std::printf("   nesting: %s elements in %s bytes, nested: save %s; side by side: save %s; "
-                "ratio %s (goal within %.0fx at 100,000 deep) -> %s\n",
+    std::printf("   nesting (best of 9): %s elements in %s bytes, nested: save %s; side by side: "
+                "save %s; ratio %s (goal within %.0fx at 100,000 deep) -> %s\n",
                 countText(nesting.depth).c_str(), countText(nesting.fileBytes).c_str(),
                 timeText(nesting.deep).c_str(), timeText(nesting.flat).c_str(),
                 ratioText(nestingRatio).c_str(), deepSaveGoal,

@@ -5,7 +5,11 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -314,6 +318,22 @@ private:
     std::size_t next = 0;
 };
 
+// Memory that a process touches for the first time costs a fault per page, and on a virtual
+// machine the host's work on top; a journal of a million records is a gigabyte of such pages.
+// Asked before the first touch, the kernel backs the bytes with pages of 2 MB instead of 4 KB.
+void askForLargePages(QByteArray& bytes) {
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t largePage = 2 << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data());
+    const std::uintptr_t first = (begin + largePage - 1) & ~(largePage - 1);
+    const std::uintptr_t last = (begin + std::uintptr_t(bytes.size())) & ~(largePage - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(bytes);
+#endif
+}
+
 // The whole file, and where it came from.
 struct FileText {
     QByteArray bytes;
@@ -334,6 +354,7 @@ FileText readFile(const QString& fileName,
     FileText text;
     const qint64 size = file.size();
     text.bytes.resize(size);
+    askForLargePages(text.bytes);
     // Small enough that the check finds each piece still in the cache.
     constexpr qint64 piece = 256 << 10;
     qint64 done = 0;

@@ -38,6 +38,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <functional>
 #include <iterator>
@@ -71,21 +72,44 @@ constexpr double memoryGoal = 1.5;     // resident memory per record / file byte
 
 // --- timing and figures ---
 
+// A time taken both on the clock and as the processor time of the measuring thread. The
+// machine this runs on may be shared: then the clock also counts the waits for a processor,
+// which the processor time leaves out (page faults and the kernel's work included).
+struct Span {
+    double wall = 0;
+    double cpu = 0;
+};
+
+Span slowest(Span a, Span b) {
+    return {std::max(a.wall, b.wall), std::max(a.cpu, b.cpu)};
+}
+
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 class Timer {
 public:
     double elapsed() const {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    Span span() const { return {elapsed(), threadSeconds() - startCpu}; }
 
 private:
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    double startCpu = threadSeconds();
 };
 
-// The best of `runs` runs; `run` times itself, so that its set-up and tear-down stay outside.
-template <typename Run> double best(Run run, int runs = 3) {
-    double fastest = run();
-    for (int i = 1; i < runs; ++i)
-        fastest = std::min(fastest, run());
+// The best of `runs` runs, on the clock and in processor time apart; `run` times itself, so
+// that its set-up and tear-down stay outside.
+template <typename Run> Span best(Run run, int runs = 3) {
+    Span fastest = run();
+    for (int i = 1; i < runs; ++i) {
+        const Span next = run();
+        fastest = {std::min(fastest.wall, next.wall), std::min(fastest.cpu, next.cpu)};
+    }
     return fastest;
 }
 
@@ -348,40 +372,38 @@ void resetPeak() {
 }
 
 // Child side: load the journal in FOLDER once, with the allocator's default settings, and print
-// the time in seconds, then VmHWM before, VmHWM after and VmRSS after in kB, while the loaded
-// journal is still alive.
+// the time and the processor time in seconds, then VmHWM before, VmHWM after and VmRSS after in
+// kB, while the loaded journal is still alive.
 int freshLoad(const QString& what, const QString& folder) {
     QDir::setCurrent(folder);
     const long long before = statusKb("VmHWM:");
-    const auto report = [before](double seconds) {
-        std::printf("%.9f %lld %lld %lld\n", seconds, before, statusKb("VmHWM:"),
+    const auto report = [before](Span time) {
+        std::printf("%.9f %.9f %lld %lld %lld\n", time.wall, time.cpu, before, statusKb("VmHWM:"),
                     statusKb("VmRSS:"));
     };
     if (what == u"store") {
         const Timer timer;
         const DreamStore store(QDir::currentPath());
-        report(timer.elapsed());
+        report(timer.span());
     } else {
         pugi::xml_document document;
         QByteArray buffer;
         const Timer timer;
         bareLoad(document, buffer, QStringLiteral("data.xml"));
-        report(timer.elapsed());
+        report(timer.span());
     }
     return 0;
 }
 
-// Child side: load the journal in FOLDER, then save it, and print the save's time in seconds,
-// VmRSS before the save and VmHWM during it in kB.
+// Child side: load the journal in FOLDER, then save it, and print VmRSS before the save and
+// VmHWM during it in kB.
 int freshSave(const QString& folder) {
     QDir::setCurrent(folder);
     DreamStore store(QDir::currentPath());
     const long long before = statusKb("VmRSS:");
     resetPeak();
-    const Timer timer;
     store.save();
-    const double seconds = timer.elapsed();
-    std::printf("%.9f %lld %lld\n", seconds, before, statusKb("VmHWM:"));
+    std::printf("%lld %lld\n", before, statusKb("VmHWM:"));
     return 0;
 }
 
@@ -398,67 +420,69 @@ QList<QByteArray> runChild(const QStringList& arguments, qsizetype fields) {
 }
 
 struct FreshLoadResult {
-    double seconds = 0;
+    Span time;
     long long peakBytes = 0; // rise of VmHWM over the process before loading
     long long residentBytes = 0;
 };
 
 FreshLoadResult runFreshLoad(const char* what, const QString& folder) {
     const QList<QByteArray> fields =
-        runChild({QStringLiteral("--fresh-load"), QString::fromLatin1(what), folder}, 4);
-    return {fields[0].toDouble(), (fields[2].toLongLong() - fields[1].toLongLong()) * 1024,
-            (fields[3].toLongLong() - fields[1].toLongLong()) * 1024};
+        runChild({QStringLiteral("--fresh-load"), QString::fromLatin1(what), folder}, 5);
+    return {{fields[0].toDouble(), fields[1].toDouble()},
+            (fields[3].toLongLong() - fields[2].toLongLong()) * 1024,
+            (fields[4].toLongLong() - fields[2].toLongLong()) * 1024};
 }
 
 struct FreshSaveResult {
-    double seconds = 0;
     long long beforeBytes = 0;
     long long peakBytes = 0;
 };
 
 FreshSaveResult runFreshSave(const QString& folder) {
-    const QList<QByteArray> fields = runChild({QStringLiteral("--fresh-save"), folder}, 3);
-    return {fields[0].toDouble(), fields[1].toLongLong() * 1024, fields[2].toLongLong() * 1024};
+    const QList<QByteArray> fields = runChild({QStringLiteral("--fresh-save"), folder}, 2);
+    return {fields[0].toLongLong() * 1024, fields[1].toLongLong() * 1024};
 }
 
 // --- measurements ---
 
 struct SortRow {
-    int records;
-    int sortKey;
-    double ascending;
-    double descending;
-    double stableSort; // std::stable_sort of (key, index) pairs
-    double orderOnly;  // exchangeSortOrder alone on keys already in a vector
+    int records = 0;
+    int sortKey = 0;
+    Span ascending;
+    Span descending;
+    Span stableSort; // std::stable_sort of (key, index) pairs
+    Span orderOnly;  // exchangeSortOrder alone on keys already in a vector
     std::optional<bool> sameOrder;
 };
 
 struct SizeResult {
     int records = 0;
     qint64 fileBytes = 0;
-    double load = 0, bareLoad = 0;
+    Span load, bareLoad;
     FreshLoadResult storeFresh, bareFresh;
     std::vector<SortRow> sorts;
-    double slowestFilter = 0;
-    double save = 0, bareSave = 0;
+    Span slowestFilter;
+    Span save, bareSave;
     FreshSaveResult freshSave;
     double allCells = 0;
     long long cells = 0;
     double firstRowCell = 0, lastRowCell = 0;
 };
 
-double timeArrange(DreamArrangement& arrangement) {
+Span timeArrange(DreamArrangement& arrangement) {
     return best([&] {
         const Timer timer;
         arrangement.arrange();
-        return timer.elapsed();
+        return timer.span();
     });
 }
 
 void measureArrange(DreamStore& store, SizeResult& result) {
     DreamArrangement& arrangement = store.arrangement();
     for (int sortKey = 0; sortKey < 3; ++sortKey) {
-        SortRow row{result.records, sortKey, 0, 0, 0, 0, std::nullopt};
+        SortRow row;
+        row.records = result.records;
+        row.sortKey = sortKey;
         arrangement.setSortKey(DreamArrangement::SortKey(sortKey));
         arrangement.setAscending(false);
         row.descending = timeArrange(arrangement);
@@ -468,7 +492,7 @@ void measureArrange(DreamStore& store, SizeResult& result) {
         row.orderOnly = best([&] {
             const Timer timer;
             const std::vector<int> order = exchangeSortOrder(keys, true);
-            return timer.elapsed();
+            return timer.span();
         });
         row.stableSort = best([&] {
             std::vector<std::pair<double, int>> pairs(keys.size());
@@ -477,7 +501,7 @@ void measureArrange(DreamStore& store, SizeResult& result) {
             const Timer timer;
             std::stable_sort(pairs.begin(), pairs.end(),
                              [](const auto& a, const auto& b) { return a.first < b.first; });
-            return timer.elapsed();
+            return timer.span();
         });
         if (result.records <= exchangeSortLimit) {
             std::vector<double> work = keys;
@@ -496,7 +520,7 @@ void measureArrange(DreamStore& store, SizeResult& result) {
     arrangement.setSortKey(DreamArrangement::SortKey::Date);
     for (const int kind : {0, 1, 2, DreamArrangement::allKinds}) {
         arrangement.setKindFilter(kind);
-        result.slowestFilter = std::max(result.slowestFilter, timeArrange(arrangement));
+        result.slowestFilter = slowest(result.slowestFilter, timeArrange(arrangement));
     }
 }
 
@@ -507,12 +531,12 @@ void measureCells(DreamStore& store, SizeResult& result) {
     qsizetype sink = 0;
     result.cells = 9LL * rows;
     result.allCells = best([&] {
-        const Timer timer;
-        for (int row = 1; row <= rows; ++row)
-            for (int column = 0; column < tableColumnCount; ++column)
-                sink += store.cellText(row, Column(column)).size();
-        return timer.elapsed();
-    });
+                          const Timer timer;
+                          for (int row = 1; row <= rows; ++row)
+                              for (int column = 0; column < tableColumnCount; ++column)
+                                  sink += store.cellText(row, Column(column)).size();
+                          return timer.span();
+                      }).wall;
     const auto perCell = [&](int row) {
         constexpr int repeats = 20000;
         return best([&] {
@@ -520,8 +544,8 @@ void measureCells(DreamStore& store, SizeResult& result) {
                    for (int r = 0; r < repeats; ++r)
                        for (int column = 0; column < tableColumnCount; ++column)
                            sink += store.cellText(row, Column(column)).size();
-                   return timer.elapsed();
-               }) /
+                   return timer.span();
+               }).wall /
                (repeats * tableColumnCount);
     };
     result.firstRowCell = perCell(1);
@@ -551,14 +575,14 @@ SizeResult measureSize(int records) {
     result.load = best([] {
         const Timer timer;
         const auto store = std::make_unique<DreamStore>(QDir::currentPath());
-        return timer.elapsed();
+        return timer.span();
     });
     result.bareLoad = best([&] {
         pugi::xml_document document;
         QByteArray buffer;
         const Timer timer;
         bareLoad(document, buffer, path);
-        return timer.elapsed();
+        return timer.span();
     });
 
     {
@@ -572,7 +596,7 @@ SizeResult measureSize(int records) {
         result.save = best([&] {
             const Timer timer;
             store.save();
-            return timer.elapsed();
+            return timer.span();
         });
     }
     {
@@ -583,7 +607,7 @@ SizeResult measureSize(int records) {
         result.bareSave = best([&] {
             const Timer timer;
             bareSave(document, barePath);
-            return timer.elapsed();
+            return timer.span();
         });
         QFile::remove(QString::fromStdString(barePath));
     }
@@ -595,7 +619,7 @@ SizeResult measureSize(int records) {
 struct NestingResult {
     int depth = 0;
     qint64 fileBytes = 0;
-    double deep = 0, flat = 0;
+    Span deep, flat;
 };
 
 NestingResult measureNesting(int depth) {
@@ -615,7 +639,7 @@ NestingResult measureNesting(int depth) {
             [&] {
                 const Timer timer;
                 store.save();
-                return timer.elapsed();
+                return timer.span();
             },
             9);
     };
@@ -626,12 +650,18 @@ NestingResult measureNesting(int depth) {
 
 // --- report ---
 
+// "met" or "MISSED" on the clock and in processor time.
+std::string verdicts(bool wall, bool cpu) {
+    return std::string("wall ") + verdict(wall) + ", cpu " + verdict(cpu);
+}
+
 void printReport(const std::vector<SizeResult>& results, const NestingResult& nesting,
                  double pageFault) {
-    std::printf(
-        "\nSomnara store benchmark: steady_clock; in-process figures are the best of 3 runs "
-        "reusing the process's memory; journals from seed %llu\n",
-        static_cast<unsigned long long>(seed));
+    std::printf("\nSomnara store benchmark: in-process figures are the best of 3 runs reusing the "
+                "process's memory; journals from seed %llu\n",
+                static_cast<unsigned long long>(seed));
+    std::printf("Times are on the clock (wall) and in processor time of the measuring thread "
+                "(cpu), which leaves out the waits for a processor on a shared machine.\n");
     std::printf("first touch of a fresh memory page on this machine: %s\n",
                 timeText(pageFault).c_str());
     std::printf("%10s  %16s  %10s\n", "records", "data.xml bytes", "per record");
@@ -639,103 +669,133 @@ void printReport(const std::vector<SizeResult>& results, const NestingResult& ne
         std::printf("%10s  %16s  %10s\n", countText(r.records).c_str(),
                     countText(r.fileBytes).c_str(), countText(r.fileBytes / r.records).c_str());
 
-    std::vector<std::pair<std::string, bool>> goals;
+    std::vector<std::pair<std::string, std::string>> goals;
+    const int largest = results.back().records;
 
     std::printf("\nGoal 2. Load (read, decode, parse, index, first arrangement) vs a bare in-place "
                 "pugixml parse of the same file (read + parse)\n");
     std::printf("   goal: within %.1fx in a fresh process; the warm figures (memory reused, no "
                 "page faults) show the work alone\n",
                 loadGoal);
-    std::printf("%10s  %10s  %10s  %8s  %6s  %10s  %10s  %8s\n", "records", "fresh load", "bare",
-                "ratio", "goal", "warm load", "bare", "ratio");
-    bool loadMet = true;
+    std::printf("%10s  %10s  %10s  %7s  %10s  %10s  %7s  |  %9s  %9s  %7s  %7s\n", "records",
+                "fresh wall", "bare", "ratio", "fresh cpu", "bare", "ratio", "warm wall", "bare",
+                "ratio", "cpu");
+    bool loadWall = true, loadCpu = true;
     for (const SizeResult& r : results) {
-        const double fresh = r.storeFresh.seconds / r.bareFresh.seconds;
-        loadMet = loadMet && fresh <= loadGoal;
-        std::printf("%10s  %10s  %10s  %8s  %6s  %10s  %10s  %8s\n", countText(r.records).c_str(),
-                    timeText(r.storeFresh.seconds).c_str(), timeText(r.bareFresh.seconds).c_str(),
-                    ratioText(fresh).c_str(), verdict(fresh <= loadGoal), timeText(r.load).c_str(),
-                    timeText(r.bareLoad).c_str(), ratioText(r.load / r.bareLoad).c_str());
+        const double wall = r.storeFresh.time.wall / r.bareFresh.time.wall;
+        const double cpu = r.storeFresh.time.cpu / r.bareFresh.time.cpu;
+        loadWall = loadWall && wall <= loadGoal;
+        loadCpu = loadCpu && cpu <= loadGoal;
+        std::printf("%10s  %10s  %10s  %7s  %10s  %10s  %7s  |  %9s  %9s  %7s  %7s\n",
+                    countText(r.records).c_str(), timeText(r.storeFresh.time.wall).c_str(),
+                    timeText(r.bareFresh.time.wall).c_str(), ratioText(wall).c_str(),
+                    timeText(r.storeFresh.time.cpu).c_str(), timeText(r.bareFresh.time.cpu).c_str(),
+                    ratioText(cpu).c_str(), timeText(r.load.wall).c_str(),
+                    timeText(r.bareLoad.wall).c_str(),
+                    ratioText(r.load.wall / r.bareLoad.wall).c_str(),
+                    ratioText(r.load.cpu / r.bareLoad.cpu).c_str());
     }
-    goals.emplace_back("2. load within 1.3x a bare parse", loadMet);
+    std::printf("   -> %s\n", verdicts(loadWall, loadCpu).c_str());
+    goals.emplace_back("2. load within 1.3x a bare parse", verdicts(loadWall, loadCpu));
 
     std::printf("\nGoal 3. Save vs pugixml's save_file of the same journal plus an fdatasync "
-                "(both best of 3 in-process)\n");
+                "(both best of 3 in-process; the sync is a wait, outside processor time)\n");
     std::printf("   goal: within %.1fx; the peak memory during the save within %.1fx the memory "
                 "before it (a fresh process)\n",
                 saveGoal, saveMemoryGoal);
-    std::printf("%10s  %10s  %14s  %8s  %6s  %12s  %12s  %8s  %6s\n", "records", "save",
-                "save_file+sync", "ratio", "goal", "RSS before", "peak during", "ratio", "goal");
-    bool saveMet = true, saveMemoryMet = true;
+    std::printf("%10s  %10s  %14s  %7s  %9s  %9s  %7s  %14s  %14s  %7s\n", "records", "save",
+                "save_file+sync", "ratio", "save cpu", "bare cpu", "ratio", "RSS before",
+                "peak during", "ratio");
+    bool saveWall = true, saveCpu = true, saveMemory = true;
     for (const SizeResult& r : results) {
-        const double ratio = r.save / r.bareSave;
+        const double wall = r.save.wall / r.bareSave.wall;
+        const double cpu = r.save.cpu / r.bareSave.cpu;
         const double memory = double(r.freshSave.peakBytes) / double(r.freshSave.beforeBytes);
-        saveMet = saveMet && ratio <= saveGoal;
-        saveMemoryMet = saveMemoryMet && memory <= saveMemoryGoal;
-        std::printf("%10s  %10s  %14s  %8s  %6s  %10s B  %10s B  %8s  %6s\n",
-                    countText(r.records).c_str(), timeText(r.save).c_str(),
-                    timeText(r.bareSave).c_str(), ratioText(ratio).c_str(),
-                    verdict(ratio <= saveGoal), countText(r.freshSave.beforeBytes).c_str(),
-                    countText(r.freshSave.peakBytes).c_str(), ratioText(memory).c_str(),
-                    verdict(memory <= saveMemoryGoal));
+        saveWall = saveWall && wall <= saveGoal;
+        saveCpu = saveCpu && cpu <= saveGoal;
+        saveMemory = saveMemory && memory <= saveMemoryGoal;
+        std::printf("%10s  %10s  %14s  %7s  %9s  %9s  %7s  %12s B  %12s B  %7s\n",
+                    countText(r.records).c_str(), timeText(r.save.wall).c_str(),
+                    timeText(r.bareSave.wall).c_str(), ratioText(wall).c_str(),
+                    timeText(r.save.cpu).c_str(), timeText(r.bareSave.cpu).c_str(),
+                    ratioText(cpu).c_str(), countText(r.freshSave.beforeBytes).c_str(),
+                    countText(r.freshSave.peakBytes).c_str(), ratioText(memory).c_str());
     }
-    const double nestingRatio = nesting.deep / nesting.flat;
-    std::printf("   nesting (best of 9): %s elements in %s bytes, nested: save %s; side by side: "
-                "save %s; ratio %s (goal within %.0fx at 100,000 deep) -> %s\n",
+    std::printf("   -> time: %s; memory: %s\n", verdicts(saveWall, saveCpu).c_str(),
+                verdict(saveMemory));
+    const double nestingWall = nesting.deep.wall / nesting.flat.wall;
+    const double nestingCpu = nesting.deep.cpu / nesting.flat.cpu;
+    const bool deepEnough = nesting.depth >= 100000;
+    std::printf("   nesting (best of 9): %s elements in %s bytes, nested vs side by side: save %s "
+                "vs %s (%s), cpu %s vs %s (%s); goal within %.0fx at 100,000 deep -> %s\n",
                 countText(nesting.depth).c_str(), countText(nesting.fileBytes).c_str(),
-                timeText(nesting.deep).c_str(), timeText(nesting.flat).c_str(),
-                ratioText(nestingRatio).c_str(), deepSaveGoal,
-                verdict(nestingRatio <= deepSaveGoal && nesting.depth >= 100000));
-    goals.emplace_back("3. save within 1.2x save_file + fsync", saveMet);
-    goals.emplace_back("3. save's peak memory within 1.2x", saveMemoryMet);
+                timeText(nesting.deep.wall).c_str(), timeText(nesting.flat.wall).c_str(),
+                ratioText(nestingWall).c_str(), timeText(nesting.deep.cpu).c_str(),
+                timeText(nesting.flat.cpu).c_str(), ratioText(nestingCpu).c_str(), deepSaveGoal,
+                verdicts(deepEnough && nestingWall <= deepSaveGoal,
+                         deepEnough && nestingCpu <= deepSaveGoal)
+                    .c_str());
+    goals.emplace_back("3. save within 1.2x save_file + fsync", verdicts(saveWall, saveCpu));
+    goals.emplace_back("3. save's peak memory within 1.2x", verdict(saveMemory));
     goals.emplace_back("3. 100,000 deep within 2x flat",
-                       nestingRatio <= deepSaveGoal && nesting.depth >= 100000);
+                       verdicts(deepEnough && nestingWall <= deepSaveGoal,
+                                deepEnough && nestingCpu <= deepSaveGoal));
 
-    std::printf("\nGoal 5. arrange() (ascending and descending, keys read from the store) vs "
-                "std::stable_sort of (key, index) pairs\n");
+    std::printf("\nGoal 5. arrange() (ascending and descending, keys from the store) vs "
+                "std::stable_sort of (key, index) pairs; ratio of the slower direction\n");
     std::printf("   goal: within %.0fx, and every sort and filter of the largest journal within "
                 "%s\n",
                 arrangeGoal, timeText(arrangeSeconds).c_str());
-    std::printf("%10s  %-8s  %11s  %11s  %12s  %8s  %11s  %10s\n", "records", "key", "ascending",
-                "descending", "stable_sort", "ratio", "order only", "same order");
-    const int largest = results.back().records;
-    bool arrangeMet = true, arrangeTimeMet = true;
+    std::printf("%10s  %-8s  %10s  %10s  %10s  %7s  |  %9s  %9s  %9s  %7s  %10s  %4s\n", "records",
+                "key", "ascending", "descending", "stable", "ratio", "asc cpu", "desc cpu",
+                "stable", "ratio", "order only", "same");
+    bool arrangeWall = true, arrangeCpu = true, timeWall = true, timeCpu = true;
     for (const SizeResult& r : results)
         for (const SortRow& row : r.sorts) {
-            const double slower = std::max(row.ascending, row.descending);
-            const double ratio = slower / row.stableSort;
-            arrangeMet = arrangeMet && ratio <= arrangeGoal;
-            if (r.records == largest)
-                arrangeTimeMet = arrangeTimeMet && slower <= arrangeSeconds;
-            std::printf("%10s  %-8s  %11s  %11s  %12s  %8s  %11s  %10s\n",
+            const Span slower = slowest(row.ascending, row.descending);
+            const double wall = slower.wall / row.stableSort.wall;
+            const double cpu = slower.cpu / row.stableSort.cpu;
+            arrangeWall = arrangeWall && wall <= arrangeGoal;
+            arrangeCpu = arrangeCpu && cpu <= arrangeGoal;
+            if (r.records == largest) {
+                timeWall = timeWall && slower.wall <= arrangeSeconds;
+                timeCpu = timeCpu && slower.cpu <= arrangeSeconds;
+            }
+            std::printf("%10s  %-8s  %10s  %10s  %10s  %7s  |  %9s  %9s  %9s  %7s  %10s  %4s\n",
                         countText(row.records).c_str(), keyNames[row.sortKey],
-                        timeText(row.ascending).c_str(), timeText(row.descending).c_str(),
-                        timeText(row.stableSort).c_str(), ratioText(ratio).c_str(),
-                        timeText(row.orderOnly).c_str(),
+                        timeText(row.ascending.wall).c_str(), timeText(row.descending.wall).c_str(),
+                        timeText(row.stableSort.wall).c_str(), ratioText(wall).c_str(),
+                        timeText(row.ascending.cpu).c_str(), timeText(row.descending.cpu).c_str(),
+                        timeText(row.stableSort.cpu).c_str(), ratioText(cpu).c_str(),
+                        timeText(row.orderOnly.wall).c_str(),
                         row.sameOrder ? (*row.sameOrder ? "yes" : "NO") : "-");
         }
-    std::printf("   the slowest filter (each kind, then all, sorted by date):");
+    std::printf("   the slowest filter (each kind, then all, sorted by date), wall / cpu:");
     for (const SizeResult& r : results) {
-        std::printf(" %s: %s", countText(r.records).c_str(), timeText(r.slowestFilter).c_str());
-        if (r.records == largest)
-            arrangeTimeMet = arrangeTimeMet && r.slowestFilter <= arrangeSeconds;
+        std::printf(" %s: %s / %s", countText(r.records).c_str(),
+                    timeText(r.slowestFilter.wall).c_str(), timeText(r.slowestFilter.cpu).c_str());
+        if (r.records == largest) {
+            timeWall = timeWall && r.slowestFilter.wall <= arrangeSeconds;
+            timeCpu = timeCpu && r.slowestFilter.cpu <= arrangeSeconds;
+        }
     }
-    std::printf("\n");
-    goals.emplace_back("5. arrange within 3x stable_sort", arrangeMet);
+    std::printf("\n   -> ratio: %s; within 0.1 s: %s\n", verdicts(arrangeWall, arrangeCpu).c_str(),
+                verdicts(timeWall, timeCpu).c_str());
+    goals.emplace_back("5. arrange within 3x stable_sort", verdicts(arrangeWall, arrangeCpu));
     goals.emplace_back("5. sort and filter of " + countText(largest) + " within 0.1 s",
-                       arrangeTimeMet);
+                       verdicts(timeWall, timeCpu));
 
     std::printf("\nGoal 6. Memory per record once loaded (rise of VmRSS in a fresh process) vs the "
                 "record's bytes in the file\n");
-    std::printf("   goal: within %.1fx\n", memoryGoal);
+    std::printf("   goal: within %.1fx, read at the largest size (small journals are mostly the "
+                "libraries' own memory)\n",
+                memoryGoal);
     std::printf("%10s  %12s  %12s  %8s  %6s  %12s  %12s\n", "records", "file/record", "RSS/record",
                 "ratio", "goal", "peak/record", "bare peak");
     bool memoryMet = true;
     for (const SizeResult& r : results) {
         const double perFile = double(r.fileBytes) / r.records;
         const double ratio = double(r.storeFresh.residentBytes) / r.records / perFile;
-        // Small journals are dominated by the libraries' own memory, so the goal is read at the
-        // largest size.
         if (r.records == largest)
             memoryMet = ratio <= memoryGoal;
         std::printf("%10s  %10s B  %10s B  %8s  %6s  %10s B  %10s B\n",
@@ -746,7 +806,7 @@ void printReport(const std::vector<SizeResult>& results, const NestingResult& ne
                     countText(r.storeFresh.peakBytes / r.records).c_str(),
                     countText(r.bareFresh.peakBytes / r.records).c_str());
     }
-    goals.emplace_back("6. memory per record within 1.5x its file bytes", memoryMet);
+    goals.emplace_back("6. memory per record within 1.5x its file bytes", verdict(memoryMet));
 
     std::printf("\ncellText over every row and columns 0..8\n");
     std::printf("%10s  %10s  %12s  %12s  %12s  %12s\n", "records", "all cells", "cells/s",
@@ -761,7 +821,7 @@ void printReport(const std::vector<SizeResult>& results, const NestingResult& ne
     std::printf("\nGoals, up to %s records%s:\n", countText(largest).c_str(),
                 largest < sizes.back() ? " (a smaller run)" : "");
     for (const auto& [goal, met] : goals)
-        std::printf("   %-50s %s\n", goal.c_str(), verdict(met));
+        std::printf("   %-50s %s\n", goal.c_str(), met.c_str());
 }
 
 } // namespace

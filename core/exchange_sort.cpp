@@ -298,13 +298,24 @@ void sortByKey(std::vector<Entry>& entries) {
     std::vector<Entry> sorted(n);
     for (std::size_t k = 0; k < n; ++k)
         sorted[std::size_t(next[bucketOf(k)]++)] = entries[k];
-    // next[b] is now the end of bucket b, and so the start of bucket b + 1.
+    // next[b] is now the end of bucket b, and so the start of bucket b + 1. A small bucket is
+    // sorted by insertion, which keeps equal keys in order without a buffer.
     const auto byKey = [](const Entry& a, const Entry& b) { return a.key < b.key; };
+    constexpr std::size_t smallBucket = 32;
     for (std::size_t bucket = 0, begin = 0; bucket < bucketCount; ++bucket) {
         const auto end = std::size_t(next[bucket]);
-        if (end - begin > 1)
+        if (end - begin > smallBucket) {
             std::stable_sort(sorted.begin() + std::ptrdiff_t(begin),
                              sorted.begin() + std::ptrdiff_t(end), byKey);
+        } else {
+            for (std::size_t k = begin + 1; k < end; ++k) {
+                const Entry entry = sorted[k];
+                std::size_t at = k;
+                for (; at > begin && entry.key < sorted[at - 1].key; --at)
+                    sorted[at] = sorted[at - 1];
+                sorted[at] = entry;
+            }
+        }
         begin = end;
     }
     entries = std::move(sorted);

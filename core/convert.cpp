@@ -7,7 +7,7 @@
 #include <string>
 
 namespace {
-// The parsers read UTF-16 texts and, without a conversion, the UTF-8 values of the document.
+// The parsers read UTF-16 texts and, without a conversion, the document's plain ASCII values.
 char16_t codeAt(QStringView text, qsizetype i) {
     return text[i].unicode();
 }

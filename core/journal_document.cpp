@@ -45,10 +45,6 @@ QString elementText(pugi::xml_node element) {
     return decodeText(elementValue(element));
 }
 
-QByteArray ascii(const QString& text) {
-    return text.toLatin1();
-}
-
 Error listIndexError(int i) {
     return Error(QStringLiteral("List index out of bounds (%1)").arg(i));
 }
@@ -206,7 +202,7 @@ void DreamNode::setText(const char* name, const QByteArray& bytes) {
 }
 
 void DreamNode::setInteger(const char* name, int value) {
-    setText(name, ascii(formatInteger(value)));
+    setText(name, formatInteger(value).toLatin1());
 }
 
 double DreamNode::dt() const {

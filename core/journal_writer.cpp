@@ -34,6 +34,18 @@ struct SpecialBytes {
 };
 const SpecialBytes specialBytes;
 
+// The length of "&amp;", "&lt;" or, in character data, "&gt;" at p: escapes that encodeText
+// writes as they stand. Zero for anything else.
+std::size_t writtenEscapeAt(const char* p, const char* end, bool attribute) {
+    const std::size_t left = std::size_t(end - p);
+    if (left >= 4 && p[0] == '&' && p[3] == ';' && p[2] == 't' &&
+        (p[1] == 'l' || (p[1] == 'g' && !attribute)))
+        return 4;
+    if (left >= 5 && p[0] == '&' && p[1] == 'a' && p[2] == 'm' && p[3] == 'p' && p[4] == ';')
+        return 5;
+    return 0;
+}
+
 bool hasDeclaration(const pugi::xml_document& document) {
     for (pugi::xml_node child = document.first_child(); child; child = child.next_sibling()) {
         if (child.type() == pugi::node_declaration)
@@ -107,6 +119,12 @@ void JournalWriter::writeValue(std::string_view value, bool attribute) {
         append(std::string_view(run, std::size_t(p - run)));
         if (p == end)
             break;
+        // The escapes that a text's markup is mostly made of are already in their written form.
+        if (const std::size_t escape = writtenEscapeAt(p, end, attribute)) {
+            append(std::string_view(p, escape));
+            p += escape;
+            continue;
+        }
         char32_t character = static_cast<unsigned char>(*p);
         std::size_t length = 1;
         if (*p == '&') {

@@ -23,32 +23,52 @@ bool isXmlSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// The encoding named in the XML declaration at the start of the bytes, or an empty text.
+// The encoding named in the XML declaration at the start of the bytes, or an empty text. The
+// declaration's attributes are read one by one, as the parser reads them, so that only the
+// one named exactly "encoding" counts.
 QString declaredEncoding(QByteArrayView bytes) {
-    if (!bytes.startsWith("<?xml"))
+    if (bytes.size() < 6 || !bytes.startsWith("<?xml") || !isXmlSpace(bytes[5]))
         return QString();
     const qsizetype end = bytes.indexOf("?>");
     if (end < 0)
         return QString();
     const QByteArrayView declaration = bytes.first(end);
-    for (qsizetype at = declaration.indexOf("encoding"); at >= 0;
-         at = declaration.indexOf("encoding", at + 1)) {
-        qsizetype i = at + 8;
+    const auto skipSpace = [&](qsizetype i) {
         while (i < end && isXmlSpace(declaration[i]))
             ++i;
+        return i;
+    };
+    for (qsizetype i = skipSpace(5); i < end; i = skipSpace(i)) {
+        const qsizetype nameStart = i;
+        while (i < end && !isXmlSpace(declaration[i]) && declaration[i] != '=')
+            ++i;
+        const QByteArrayView name = declaration.sliced(nameStart, i - nameStart);
+        i = skipSpace(i);
         if (i == end || declaration[i] != '=')
-            continue;
-        ++i;
-        while (i < end && isXmlSpace(declaration[i]))
-            ++i;
+            break;
+        i = skipSpace(i + 1);
         if (i == end || (declaration[i] != '"' && declaration[i] != '\''))
-            continue;
+            break;
         const qsizetype close = declaration.indexOf(declaration[i], i + 1);
         if (close < 0)
-            continue;
-        return QString::fromLatin1(declaration.sliced(i + 1, close - i - 1));
+            break;
+        if (name == "encoding")
+            return QString::fromLatin1(declaration.sliced(i + 1, close - i - 1));
+        i = close + 1;
     }
     return QString();
+}
+
+// A name as XML allows an encoding's: a letter, then letters, digits, ".", "_" and "-". The
+// platform's converters match names loosely, and would take much else for some encoding.
+bool isEncodingName(const QString& name) {
+    const auto letter = [](QChar c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+    };
+    return !name.isEmpty() && letter(name[0]) &&
+           std::all_of(name.begin(), name.end(), [&](QChar c) {
+               return letter(c) || (c >= u'0' && c <= u'9') || c == u'.' || c == u'_' || c == u'-';
+           });
 }
 
 // The encoding of a file from its first bytes: a byte order mark, else the declaration. For
@@ -413,7 +433,7 @@ QByteArray asUtf8(const QString& fileName, FileText& text) {
         return text.bytes.startsWith("\xEF\xBB\xBF") ? text.bytes.sliced(3) : std::move(text.bytes);
     }
     QStringDecoder decoder(text.encodingName.toLatin1().constData());
-    if (!decoder.isValid())
+    if (!isEncodingName(text.encodingName) || !decoder.isValid())
         throw Error(QStringLiteral("Cannot load '%1': the encoding '%2' is not supported")
                         .arg(fileName, text.encodingName));
     const QString decoded = decoder.decode(text.bytes);

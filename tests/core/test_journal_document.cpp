@@ -141,6 +141,15 @@ private slots:
         QTest::newRow("unknown encoding")
             << QByteArray("<?xml version=\"1.0\" encoding=\"x-none\"?><Contents/>")
             << "Cannot load '%1': the encoding 'x-none' is not supported";
+        QTest::newRow("a name that the converters would take loosely")
+            << QByteArray("<?xml version=\"1.0\" encoding=\" Windows 1251\"?><Contents/>")
+            << "Cannot load '%1': the encoding ' Windows 1251' is not supported";
+        // Only the attribute named "encoding" names it, so a save that sets that one is read
+        // back in the encoding it was written in.
+        QTest::newRow("an attribute whose name ends in encoding")
+            << QByteArray("<?xml version=\"1.0\" \xC5"
+                          "encoding=\"Windows-1251\"?><Contents/>")
+            << "Cannot load '%1': the byte 0xC5 is not valid UTF-8 at line 1, column 21";
         // Bytes that are not valid in the encoding they are read in would be saved as what
         // they were taken for; markup that Windows-1251 cannot hold could not be saved at all.
         QTest::newRow("undefined byte of Windows-1251")

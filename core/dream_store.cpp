@@ -88,7 +88,14 @@ DreamNode DreamStore::dreamNode(int viewIndex) {
 }
 
 Dream DreamStore::dream(int viewIndex) {
-    const int record = arranged->record(viewIndex);
+    return record(arranged->record(viewIndex));
+}
+
+int DreamStore::recordCount() const {
+    return journal.dreams().count();
+}
+
+Dream DreamStore::record(int record) const {
     const DreamNode node = journal.dreams().at(record);
     return Dream{.record = record,
                  .dateTime = readable([&] { return node.dt(); }),

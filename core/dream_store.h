@@ -32,6 +32,9 @@ public:
     DreamNode dreamNode(int viewIndex);
     // Every field of the record at a view index, read once; unreadable fields are empty.
     Dream dream(int viewIndex);
+    // The same for a record by its place in the document, whatever the view shows.
+    int recordCount() const;
+    Dream record(int record) const;
     JournalRoot root() const { return journal; }
     QString dataFolder() const { return folder; }
     DreamArrangement& arrangement() { return *arranged; }

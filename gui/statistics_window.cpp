@@ -31,33 +31,6 @@
 namespace {
 
 // The value of a field, or nothing when its text does not convert.
-template <class Read> auto readable(Read read) -> std::optional<decltype(read())> {
-    try {
-        return read();
-    } catch (const Error&) {
-        return std::nullopt;
-    }
-}
-
-// Every record in document order. The store reads whole records only through its view, which
-// follows the table's filter; the whole journal is read from the document it holds.
-template <class Tally> void readEveryRecord(DreamStore& store, Tally tally) {
-    const DreamList dreams = store.root().dreams();
-    for (int record = 0; record < dreams.count(); ++record) {
-        const DreamNode node = dreams.at(record);
-        tally(Dream{.record = record,
-                    .dateTime = readable([&] { return node.dt(); }),
-                    .clock = readable([&] { return node.clock(); }),
-                    .subject = readable([&] { return node.subject(); }).value_or(QString()),
-                    .type = readable([&] { return node.type(); }),
-                    .place = readable([&] { return node.place(); }),
-                    .position = readable([&] { return node.position(); }),
-                    .clarity = readable([&] { return node.clarity(); }),
-                    .duration = readable([&] { return node.duration(); }),
-                    .text = readable([&] { return node.text(); }).value_or(QString())});
-    }
-}
-
 // The months along the horizontal axis: bar i stands at i. Each month is labelled on a short
 // journal; a long one by year, or by five years when yearly labels would not fit.
 QCategoryAxis* monthAxis(const QList<MonthTally>& months) {
@@ -268,7 +241,8 @@ JournalStatistics StatisticsWindow::gather() {
         for (int i = 0; i < store.count(); ++i)
             statistics.add(store.dream(i));
     } else {
-        readEveryRecord(store, [&](const Dream& dream) { statistics.add(dream); });
+        for (int record = 0; record < store.recordCount(); ++record)
+            statistics.add(store.record(record));
     }
     return statistics;
 }

@@ -316,6 +316,24 @@ private slots:
                  QStringLiteral("Record 2 is outside the view of 2 records"));
     }
 
+    // By its place in the document, a record is read whatever the view filters out or reorders.
+    void recordReadsOutsideTheView() {
+        WriteJournal(db, {{.dt = "2", .type = "1", .subject = "later"},
+                          {.dt = "1", .type = "0", .subject = "earlier"}});
+        auto dreams = Open();
+        dreams->arrangement().setKindFilter(0);
+        dreams->arrangement().arrange();
+        QCOMPARE(dreams->count(), 1);
+        QCOMPARE(dreams->recordCount(), 2);
+        QCOMPARE(dreams->dream(0).record, 1);
+        const Dream hidden = dreams->record(0);
+        QCOMPARE(hidden.record, 0);
+        QCOMPARE(hidden.subject, QStringLiteral("later"));
+        QCOMPARE(hidden.type, std::optional<int>(1));
+        QCOMPARE(MessageOf([&] { dreams->record(2); }),
+                 QStringLiteral("List index out of bounds (2)"));
+    }
+
     void outsideTheViewIsRefused() {
         WriteJournal(db, {{}});
         auto dreams = Open();

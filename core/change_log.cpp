@@ -1,6 +1,7 @@
 #include "change_log.h"
 
 #include "error.h"
+#include "journal_files.h"
 #include "trace.h"
 
 #include <QDataStream>
@@ -268,8 +269,8 @@ struct ChangeLog::Contents {
 };
 
 ChangeLog::ChangeLog(const QString& dataFolder)
-    : folder(dataFolder), path(dataFolder + QStringLiteral("/data.xml.changes")),
-      journal(versionOf(dataFolder + QStringLiteral("/data.xml"))) {}
+    : folder(dataFolder), path(changeLogFile(dataFolder)),
+      journal(versionOf(journalFile(dataFolder))) {}
 
 ChangeLog::~ChangeLog() {
     try {
@@ -327,7 +328,7 @@ std::optional<ChangeLog::Unsaved> ChangeLog::unsaved() const {
     if (contents.changes.isEmpty())
         return std::nullopt;
     return Unsaved{contents.lastChange, int(contents.changes.size()),
-                   *contents.journal != versionOf(folder + QStringLiteral("/data.xml"))};
+                   *contents.journal != versionOf(journalFile(folder))};
 }
 
 void ChangeLog::recover(JournalRoot root) {
@@ -551,7 +552,7 @@ void ChangeLog::journalSaved() {
     file.close();
     if (QFileInfo::exists(path) && !QFile::remove(path))
         qCDebug(lcTrace) << "cannot remove the change log" << path;
-    journal = versionOf(folder + QStringLiteral("/data.xml"));
+    journal = versionOf(journalFile(folder));
     ownLog = false;
     newFile = false;
     written = 0;

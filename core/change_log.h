@@ -39,8 +39,6 @@ public:
     ChangeLog(const ChangeLog&) = delete;
     ChangeLog& operator=(const ChangeLog&) = delete;
 
-    QString fileName() const { return path; }
-
     // The log an earlier run left, if it holds any change.
     std::optional<Unsaved> unsaved() const;
     // Applies the earlier run's changes to the journal loaded from data.xml, all of them or, when

@@ -4,4 +4,4 @@
 // columns, in this order; Text is the record's text, stored but never a table column.
 enum class Column { Date, Clock, Subject, Type, Place, Position, Clarity, Duration, Lock, Text };
 
-constexpr int tableColumnCount = 9;
+constexpr int tableColumnCount = int(Column::Lock) + 1;

@@ -5,6 +5,7 @@
 #include "convert.h"
 #include "datetime.h"
 #include "error.h"
+#include "journal_files.h"
 #include "save_file.h"
 #include "settings.h"
 #include "strings.h"
@@ -15,7 +16,6 @@
 
 namespace {
 const char* const sourceName = "core/dream_store";
-const char* const dataFileName = "data.xml";
 
 // The value of one field, or nothing when the document's text does not convert.
 template <class Read> auto readable(Read read) -> std::optional<decltype(read())> {
@@ -30,7 +30,7 @@ template <class Read> auto readable(Read read) -> std::optional<decltype(read())
 DreamStore::DreamStore(const QString& dataFolder, const Regional& regional)
     : folder(dataFolder), rules(regional) {
     qCDebug(lcTrace) << "opening the journal in" << folder;
-    const QString fileName = folder + u'/' + QString::fromLatin1(dataFileName);
+    const QString fileName = journalFile(folder);
     if (!QFileInfo::exists(fileName)) {
         if (!QFileInfo(folder).isDir())
             QDir().mkdir(folder);
@@ -39,10 +39,8 @@ DreamStore::DreamStore(const QString& dataFolder, const Regional& regional)
     document = std::make_unique<JournalDocument>(fileName, rules.decimalSeparator);
     journal = document->root();
     document->setEncoding(QStringLiteral("Windows-1251"));
+    // At first every record, by date, ascending: the arrangement's own defaults.
     arranged = std::make_unique<DreamArrangement>(*this);
-    arranged->setKindFilter(DreamArrangement::allKinds);
-    arranged->setSortKey(DreamArrangement::SortKey::Date);
-    arranged->setAscending(true);
     arranged->arrange();
     displaySettings = std::make_unique<Settings>(folder);
 }
@@ -72,7 +70,7 @@ void DreamStore::createDefaultFile() {
     text.replace(u'\n', QStringLiteral("\r\n"));
 
     try {
-        writeFileWhole(folder + u'/' + QString::fromLatin1(dataFileName), text.toLatin1());
+        writeFileWhole(journalFile(folder), text.toLatin1());
     } catch (const Error& error) {
         // Not reported here: loading the missing file reports it.
         qCDebug(lcTrace) << error.message();

@@ -1,6 +1,7 @@
 #include "journal_backup.h"
 
 #include "error.h"
+#include "journal_files.h"
 #include "save_file.h"
 #include "trace.h"
 
@@ -25,17 +26,6 @@ QString reportOf(const QString& dataFile, const QString& reason) {
         .arg(QDir::toNativeSeparators(dataFile), reason);
 }
 
-// The copy goes through the one whole-file writer, so that no half copy is ever left. The
-// journal is held in memory anyway; one more copy for a moment costs less than a second writer.
-void copyWhole(const QString& from, const QString& to) {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot read '%1': %2").arg(from, source.errorString()));
-    const QByteArray bytes = source.readAll();
-    if (source.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Cannot read '%1': %2").arg(from, source.errorString()));
-    writeFileWhole(to, bytes);
-}
 } // namespace
 
 JournalBackup::JournalBackup(const QString& dataFolder) : folder(dataFolder) {}
@@ -48,7 +38,7 @@ QString JournalBackup::backUpBeforeSave() {
     if (done)
         return QString();
     done = true;
-    const QString dataFile = folder + QStringLiteral("/data.xml");
+    const QString dataFile = journalFile(folder);
     const QFileInfo data(dataFile);
     if (!data.exists())
         return QString();
@@ -62,7 +52,10 @@ QString JournalBackup::backUpBeforeSave() {
                             .arg(QDir::toNativeSeparators(backups)));
         // A copy of the same name is this very version, kept by an earlier run.
         if (!QFileInfo::exists(copy))
-            copyWhole(dataFile, copy);
+            // Through the one whole-file writer, so that no half copy is ever left. The journal
+            // is held in memory anyway; one more copy for a moment costs less than a second
+            // writer.
+            writeFileWhole(copy, readFileWhole(dataFile));
     } catch (const SaveError& error) {
         return reportOf(dataFile, error.reason());
     } catch (const Error& error) {

@@ -262,12 +262,7 @@ DreamList JournalRoot::dreams() const {
 // The file's bytes as pugixml reads them: UTF-8, or with a byte order mark, UTF-16 and UTF-8
 // that pugixml converts itself. Other encodings are turned into UTF-8 here.
 QByteArray JournalDocument::readText(pugi::xml_encoding& encoding) const {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot open '%1': %2").arg(fileName, file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Cannot read '%1': %2").arg(fileName, file.errorString()));
+    QByteArray bytes = readFileWhole(fileName);
 
     encoding = pugi::encoding_auto;
     if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") ||

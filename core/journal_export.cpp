@@ -206,15 +206,6 @@ std::unique_ptr<DreamWriter> writerFor(ChunkedOutput& out, const ExportOptions& 
 
 } // namespace
 
-QString pageStyle(Settings& settings) {
-    // The page of the empty text is the style block, then the empty body.
-    static const QLatin1StringView emptyBody("<body>\n</body>");
-    QString page = dreamPage(settings, QString());
-    if (page.endsWith(emptyBody))
-        page.chop(emptyBody.size());
-    return page;
-}
-
 void exportDreams(QIODevice& device, int count, const std::function<Dream(int)>& dreamAt,
                   const ExportOptions& options, const ExportProgress& progress) {
     const auto report = [&progress, count](int written) {

@@ -8,8 +8,6 @@
 #include <exception>
 #include <functional>
 
-class Settings;
-
 enum class ExportFormat {
     // One page with every dream: date, kind, subject and the text as the page shows it, under
     // the page's style block.
@@ -29,7 +27,7 @@ struct ExportOptions {
     QStringList types;
     QStringList places;
     QStringList positions;
-    // The page's style block, as pageStyle() makes it (HTML only).
+    // The page's style block, as core/page.h's pageStyle() makes it (HTML only).
     QString pageStyle;
     // The heading of the whole document (HTML and Markdown); none when empty.
     QString title;
@@ -45,10 +43,6 @@ public:
 
 // Told how many of the total records are written; returns false to stop the export.
 using ExportProgress = std::function<bool(int written, int total)>;
-
-// The page's style block: the dream and lucid fonts of the settings, as the page writer makes
-// it. A colour setting that is not a whole number throws its conversion error.
-QString pageStyle(Settings& settings);
 
 // Writes the records dreamAt(0) .. dreamAt(count - 1), in that order, to the device, fetching
 // one record at a time, so that memory stays small whatever the count. Texts are UTF-8.

@@ -1,10 +1,12 @@
 #include "journal_lock.h"
 
+#include "journal_files.h"
+
 #include <QDir>
 #include <QFileInfo>
 
 JournalLock::JournalLock(const QString& dataFolder)
-    : folder(dataFolder), lock(dataFolder + QStringLiteral("/data.xml.lock")) {
+    : folder(dataFolder), lock(journalLockFile(dataFolder)) {
     // A window may stay open for weeks: only a dead owner makes the lock stale, never its age.
     lock.setStaleLockTime(0);
 }

@@ -7,10 +7,6 @@
 
 namespace {
 
-bool isAsciiAlphanumeric(QChar c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
-}
-
 // Characters that Markdown may read as markup wherever they stand.
 bool needsEscape(QChar c, QChar next) {
     switch (c.unicode()) {

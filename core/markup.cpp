@@ -5,6 +5,10 @@
 #include <string_view>
 #include <vector>
 
+bool isAsciiAlphanumeric(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
+
 namespace {
 
 struct NamedReference {
@@ -289,10 +293,6 @@ const std::vector<NamedReference>& referencesByName() {
 
 bool isAsciiLetter(QChar c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
-bool isAsciiAlphanumeric(QChar c) {
-    return isAsciiLetter(c) || (c >= u'0' && c <= u'9');
 }
 
 int digitValue(QChar c, int base) {

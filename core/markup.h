@@ -39,6 +39,9 @@ private:
     qsizetype position = 0;
 };
 
+// A letter or digit of ASCII, the characters of tag names and references.
+bool isAsciiAlphanumeric(QChar c);
+
 // Tags that start or end a line of the page, so that the words on either side never run
 // together.
 bool isBlockTag(QStringView name);

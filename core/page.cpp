@@ -41,17 +41,21 @@ QString fontRule(Settings& settings, const QString& prefix, const QString& color
 }
 } // namespace
 
-QString dreamPage(Settings& settings, const QString& text) {
+QString pageStyle(Settings& settings) {
     const QString dreamColor =
         htmlColor(parseInteger(settings.value(QStringLiteral("DreamFontColor"))));
     const QString lucidColor =
         htmlColor(parseInteger(settings.value(QStringLiteral("LucidFontColor"))));
-    const QString translated = dreamTextToHtml(text);
     return QStringLiteral("<STYLE TYPE=\"text/css\">\nbody {\n") +
            fontRule(settings, QStringLiteral("Dream"), dreamColor) +
            QStringLiteral("}\n.lucid {\n") +
            fontRule(settings, QStringLiteral("Lucid"), lucidColor) +
-           QStringLiteral("}\n</STYLE>\n<body>\n") + translated + QStringLiteral("</body>");
+           QStringLiteral("}\n</STYLE>\n");
+}
+
+QString dreamPage(Settings& settings, const QString& text) {
+    return pageStyle(settings) + QStringLiteral("<body>\n") + dreamTextToHtml(text) +
+           QStringLiteral("</body>");
 }
 
 void writePage(const QString& fileName, const QString& page) {

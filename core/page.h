@@ -14,7 +14,12 @@ QString htmlColor(std::int32_t color);
 // The text as it goes into the page; everything but the three translations stays as written.
 QString dreamTextToHtml(const QString& text);
 
-// The whole page. A colour setting that is not a whole number throws its conversion error.
+// The style block alone, from the dream and lucid fonts of the settings. A colour setting that
+// is not a whole number throws its conversion error.
+QString pageStyle(Settings& settings);
+
+// The whole page: the style block, then the body. A colour setting that is not a whole number
+// throws its conversion error.
 QString dreamPage(Settings& settings, const QString& text);
 
 // Replaces the file whole with the page in Windows-1251 (other characters as references) and

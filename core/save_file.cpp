@@ -1,6 +1,17 @@
 #include "save_file.h"
 
+#include <QFile>
 #include <QSaveFile>
+
+QByteArray readFileWhole(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Cannot open '%1': %2").arg(path, file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Error(QStringLiteral("Cannot read '%1': %2").arg(path, file.errorString()));
+    return bytes;
+}
 
 void writeFileWhole(const QString& path, const std::function<void(QIODevice&)>& write) {
     QSaveFile file(path);

@@ -19,6 +19,9 @@ private:
     QString why;
 };
 
+// The whole file at path; throws Error "Cannot open '<path>': <reason>" or "Cannot read ...".
+QByteArray readFileWhole(const QString& path);
+
 // Replaces the file at path whole: the bytes go to a temporary file that takes the file's place
 // only when everything was written, flushed and found free of device errors. On any failure
 // the previous file stays as it was and SaveError is thrown (or what write threw, unchanged).

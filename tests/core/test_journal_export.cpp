@@ -2,6 +2,7 @@
 #include "core/journal_export.h"
 #include "core/markdown_text.h"
 #include "core/markup.h"
+#include "core/page.h"
 #include "core/save_file.h"
 #include "core/settings.h"
 
@@ -32,18 +33,12 @@ const QList<Dream> dreams = {
           "Unclosed <b>bold and <i>italic\nnext line</b> after</div>"),
 };
 
-const QString style = QStringLiteral("<STYLE TYPE=\"text/css\">\n"
-                                     "body {\n"
-                                     "font-family: Lucida Console;\n"
-                                     "font-size: 10pt;\n"
-                                     "color: #000000;\n"
-                                     "}\n"
-                                     ".lucid {\n"
-                                     "font-family: Sylfaen;\n"
-                                     "font-size: 12pt;\n"
-                                     "color: #0000ff;\n"
-                                     "}\n"
-                                     "</STYLE>\n");
+// The style block of the default fonts, which the page writer makes.
+QString defaultStyle() {
+    const QTemporaryDir folder;
+    Settings settings(folder.path());
+    return pageStyle(settings);
+}
 
 ExportOptions options(ExportFormat format) {
     ExportOptions result;
@@ -52,7 +47,7 @@ ExportOptions options(ExportFormat format) {
     result.types = QStringList{"dream", "lucid", "OOBE"};
     result.places = QStringList{"home", "dacha"};
     result.positions = QStringList{"?", "back", "venter", "left side", "right side"};
-    result.pageStyle = style;
+    result.pageStyle = defaultStyle();
     result.title = QStringLiteral("Dream journal");
     return result;
 }
@@ -209,12 +204,6 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(
             Error, exportDreams(
                        buffer, 3, [](int i) { return dreams[i]; }, options(ExportFormat::Csv)));
-    }
-
-    void styleOfTheDefaultSettings() {
-        QTemporaryDir dir;
-        Settings settings(dir.path());
-        QCOMPARE(pageStyle(settings), style);
     }
 };
 

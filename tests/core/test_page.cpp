@@ -70,6 +70,7 @@ private slots:
 
     void pageFromDefaults() {
         Settings settings(dir.path());
+        QCOMPARE(pageStyle(settings), DEFAULT_STYLE);
         QCOMPARE(dreamPage(settings, QString()), DEFAULT_STYLE + QStringLiteral("<body>\n</body>"));
     }
 

@@ -1,16 +1,24 @@
-// Timed driver of the dream store: how arranging, loading, saving and reading cells compare
-// with plain baselines measured side by side in the same run, on generated journals.
+// Timed driver of the dream store: loading, saving, arranging and the memory a journal takes,
+// each as a ratio against a plain baseline measured side by side in the same run, on generated
+// journals. It says which of the store's goals each size meets.
 //
-//   bench_store [largest]   journals of 1,000, 20,000, 100,000 and 1,000,000 records, or only
-//                           those up to `largest` records, for a quick run
+//   bench_store [largest] [--depth N]
+//       journals of 1,000, 20,000, 100,000 and 1,000,000 records, or only those up to
+//       `largest` records; N is the nesting of the deep journal of the save (100,000)
 //
-// The program also runs itself as `bench_store --fresh-load engine|pugixml FOLDER` to measure
-// the time and the peak memory of one load in a fresh process.
+//   bench_store --write-journal N FILE
+//       writes the generated journal of N records to FILE, for profiling or for starting the
+//       program on it
+//
+// The program also runs itself in a fresh process for what only a fresh process shows:
+//   bench_store --fresh-load store|pugixml FOLDER   one load: time, peak and resident memory
+//   bench_store --fresh-save FOLDER                 one load, then one save: time, and the peak
+//                                                   during the save against the memory before
 //
 // Memory that a process touches for the first time costs a page fault, which on some virtual
-// machines is a hundred times dearer than on bare metal and would swamp what is measured. So
-// the allocator is told to keep freed memory, and the best of three runs reuses it; the load in
-// a fresh process, page faults included, is reported beside it.
+// machines is a hundred times dearer than on bare metal and swamps the work itself. So the
+// in-process runs tell the allocator to keep freed memory, and take the best of three runs that
+// reuse it; the loads in a fresh process, page faults included, are reported beside them.
 
 #include "core/convert.h"
 #include "core/cp1251.h"
@@ -30,9 +38,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <functional>
 #include <iterator>
-#include <limits>
 #include <malloc.h>
 #include <memory>
 #include <optional>
@@ -46,36 +55,68 @@
 
 namespace {
 
-const std::vector<int> SIZES = {1000, 20000, 100000, 1000000};
-// Views up to this size are compared with the plain quadratic exchange sort.
-constexpr int EXCHANGE_SORT_LIMIT = 20000;
-constexpr std::uint64_t SEED = 20240607;
-const char* const KEY_NAMES[3] = {"date", "clarity", "duration"};
+const std::vector<int> sizes = {1000, 20000, 100000, 1000000};
+// Views up to this size are also checked against the plain quadratic exchange sort.
+constexpr int exchangeSortLimit = 20000;
+constexpr std::uint64_t seed = 20240607;
+const char* const keyNames[3] = {"date", "clarity", "duration"};
+
+// The goals, as ratios against their baselines.
+constexpr double loadGoal = 1.3;       // load / bare in-place parse
+constexpr double saveGoal = 1.2;       // save / save_file + fsync
+constexpr double saveMemoryGoal = 1.2; // peak during the save / memory before it
+constexpr double deepSaveGoal = 2.0;   // deep journal's save / flat journal's save
+constexpr double arrangeGoal = 3.0;    // arrange / std::stable_sort of prepared keys
+constexpr double arrangeSeconds = 0.1; // any sort or filter of the largest journal
+constexpr double memoryGoal = 1.5;     // resident memory per record / file bytes per record
 
 // --- timing and figures ---
 
+// A time taken both on the clock and as the processor time of the measuring thread. The
+// machine this runs on may be shared: then the clock also counts the waits for a processor,
+// which the processor time leaves out (page faults and the kernel's work included).
+struct Span {
+    double wall = 0;
+    double cpu = 0;
+};
+
+Span slowest(Span a, Span b) {
+    return {std::max(a.wall, b.wall), std::max(a.cpu, b.cpu)};
+}
+
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 class Timer {
 public:
-    double Elapsed() const {
+    double elapsed() const {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    Span span() const { return {elapsed(), threadSeconds() - startCpu}; }
 
 private:
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    double startCpu = threadSeconds();
 };
 
-// The best of three runs; `run` times itself, so that its set-up and tear-down stay outside.
-template <typename Run> double Best(Run run) {
-    double best = run();
-    for (int i = 1; i < 3; ++i)
-        best = std::min(best, run());
-    return best;
+// The best of `runs` runs, on the clock and in processor time apart; `run` times itself, so
+// that its set-up and tear-down stay outside.
+template <typename Run> Span best(Run run, int runs = 3) {
+    Span fastest = run();
+    for (int i = 1; i < runs; ++i) {
+        const Span next = run();
+        fastest = {std::min(fastest.wall, next.wall), std::min(fastest.cpu, next.cpu)};
+    }
+    return fastest;
 }
 
-std::string Time(double seconds) {
+std::string timeText(double seconds) {
     char text[32];
     if (seconds < 1e-3)
-        std::snprintf(text, sizeof text, "%.3f us", seconds * 1e6);
+        std::snprintf(text, sizeof text, "%.1f us", seconds * 1e6);
     else if (seconds < 1.0)
         std::snprintf(text, sizeof text, "%.2f ms", seconds * 1e3);
     else
@@ -83,7 +124,7 @@ std::string Time(double seconds) {
     return text;
 }
 
-std::string Count(long long value) {
+std::string countText(long long value) {
     const std::string digits = std::to_string(value);
     std::string grouped;
     for (std::size_t i = 0; i < digits.size(); ++i) {
@@ -94,71 +135,83 @@ std::string Count(long long value) {
     return grouped;
 }
 
-std::string Ratio(double ratio) {
+std::string ratioText(double ratio) {
     char text[32];
     std::snprintf(text, sizeof text, ratio >= 100 ? "%.0fx" : "%.2fx", ratio);
     return text;
 }
 
-const char* Goal(bool met) {
+const char* verdict(bool met) {
     return met ? "met" : "MISSED";
 }
 
-// --- the generated journal ---
+// --- the generated journals ---
 
 // A text as the file holds it: XML-escaped, in Windows-1251.
-QByteArray FileText(QString text) {
+QByteArray fileText(QString text) {
     text.replace(u'&', QStringLiteral("&amp;"));
     text.replace(u'<', QStringLiteral("&lt;"));
     text.replace(u'>', QStringLiteral("&gt;"));
     return toCp1251(text);
 }
 
-void AppendList(QByteArray& out, const char* list, const char* item, int firstId, int lastId) {
+void appendList(QByteArray& out, const char* list, const char* item, int firstId, int lastId) {
     out += QByteArray("\t<") + list + ">\n";
     for (int id = firstId; id <= lastId; ++id)
-        out += QByteArray("\t\t<") + item + '>' + FileText(loadString(id)) + "</" + item + ">\n";
+        out += QByteArray("\t\t<") + item + '>' + fileText(loadString(id)) + "</" + item + ">\n";
     out += QByteArray("\t</") + list + ">\n";
 }
 
 // A journal as the store writes it (tab indentation, Windows-1251) with the default lists, and
-// with the ties of a real one: several dreams a day, some at midnight, sort keys from a handful
-// of values, mostly ordinary dreams, and dreams written down days after they happened.
-QByteArray GenerateJournal(int count) {
+// with the traits of a real one: several dreams a day, some at midnight, sort keys from a
+// handful of values, mostly ordinary dreams, dreams written down days after they happened, and
+// texts of a few lines to a page, about 1,200 bytes a record in all, as in a journal kept for
+// thirty years (10,950 dreams, 13 MB).
+QByteArray generateJournal(int count) {
     const char* const subjects[] = {
         "Полёт над городом",   "Старый дом у реки",   "Экзамен, к которому я не готов",
         "Лестница без конца",  "Разговор с бабушкой", "Поезд ночью",
         "Сон во сне",          "Flying over the sea", "The blue door",
         "Lost at the station", "Cats & dogs",         "Meeting an old friend"};
-    const char* const texts[] = {
-        "Я стоял на крыше и смотрел на огни.\r\n<lucid>Вдруг я понял, что это сон, и прыгнул "
-        "вверх.</lucid>\r\nДальше не помню.",
-        "A long corridor with many doors.\r\nOne of them was <b>blue</b>.\r\n<lucid>I knew I was "
-        "dreaming and opened it.</lucid>",
-        "Шёл дождь. Я искал ключи\r\nи не мог их найти.",
-        "<lucid>Короткое осознание</lucid> — и сразу проснулся.\r\nUtro."};
+    const char* const sentences[] = {
+        "Я стоял на крыше и смотрел на огни города.",
+        "<lucid>Вдруг я понял, что это сон, и прыгнул вверх.</lucid>",
+        "Дальше не помню.",
+        "A long corridor with many doors, one of them <b>blue</b>.",
+        "<lucid>I knew I was dreaming and opened it.</lucid>",
+        "Шёл дождь, я искал ключи и не мог их найти.",
+        "<lucid>Короткое осознание</lucid> — и сразу проснулся.",
+        "We walked along the river & talked about the old house for a long time.",
+        "В комнате было светло, на столе лежали письма, которые я никогда не писал.",
+        "Поезд остановился посреди поля, и все вышли смотреть на звёзды.",
+        "<i>Someone called my name from the other room.</i>",
+        "Я снова сдавал экзамен по физике, но вопросы были на незнакомом языке.",
+        "The staircase went on and on; every landing had a window onto the sea.",
+        "Бабушка налила чай и сказала: «Не торопись, всё успеешь».",
+        "<font color=\"#8000FF\">Цвет неба был фиолетовым.</font>",
+        "I could breathe under water, and the fish were not surprised."};
     // Minutes after midnight: bedtime hours repeat, so equal times on one day are common.
     const int minutes[] = {0, 0, 0, 180, 270, 300, 375, 420, 450, 525};
     const int clarities[] = {-1, -1, 0, 1, 2, 3, 3, 4, 5};
     const int durations[] = {0, 0, 5, 10, 15, 30, 60};
 
-    std::vector<QByteArray> subjectTexts, dreamTexts;
+    std::vector<QByteArray> subjectTexts, sentenceTexts;
     for (const char* subject : subjects)
-        subjectTexts.push_back(FileText(QString::fromUtf8(subject)));
-    for (const char* text : texts)
-        dreamTexts.push_back(FileText(QString::fromUtf8(text)));
+        subjectTexts.push_back(fileText(QString::fromUtf8(subject)));
+    for (const char* sentence : sentences)
+        sentenceTexts.push_back(fileText(QString::fromUtf8(sentence)));
     const QChar decimalSeparator = Regional::system().decimalSeparator;
 
-    std::mt19937_64 random(SEED + std::uint64_t(count));
+    std::mt19937_64 random(seed + std::uint64_t(count));
     const auto pick = [&random](std::size_t n) { return std::size_t(random() % n); };
 
     QByteArray out;
-    out.reserve(qsizetype(count) * 300 + 1024);
+    out.reserve(qsizetype(count) * 1300 + 1024);
     out += "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\n<Contents>\n";
-    AppendList(out, "Clocks", "clock", 2, 7);
-    AppendList(out, "Types", "type", 8, 10);
-    AppendList(out, "Places", "place", 11, 11);
-    AppendList(out, "Positions", "position", 12, 16);
+    appendList(out, "Clocks", "clock", 2, 7);
+    appendList(out, "Types", "type", 8, 10);
+    appendList(out, "Places", "place", 11, 11);
+    appendList(out, "Positions", "position", 12, 16);
     out += "\t<Dreams>\n";
     const auto field = [&out](const char* tag, const QByteArray& value) {
         out += "\t\t\t<";
@@ -171,6 +224,7 @@ QByteArray GenerateJournal(int count) {
     };
     int day = 38000; // 15 January 2004
     int leftToday = 0;
+    QByteArray text;
     for (int i = 0; i < count; ++i) {
         if (leftToday == 0) {
             day += 1 + int(pick(3) == 0);
@@ -193,19 +247,52 @@ QByteArray GenerateJournal(int count) {
         field("position", QByteArray::number(int(pick(5))));
         field("duration", QByteArray::number(durations[pick(std::size(durations))]));
         field("clarity", QByteArray::number(clarities[pick(std::size(clarities))]));
-        if (pick(5) < 2)
-            field("text", dreamTexts[pick(dreamTexts.size())]);
+        if (pick(10) != 0) {
+            // Lines of sentences, CR LF between them as the text editor writes them.
+            const std::size_t length = 150 + pick(1900);
+            text.clear();
+            while (std::size_t(text.size()) < length) {
+                if (!text.isEmpty())
+                    text += pick(3) == 0 ? "\r\n" : " ";
+                text += sentenceTexts[pick(sentenceTexts.size())];
+            }
+            field("text", text);
+        }
         out += "\t\t</Dream>\n";
     }
     out += "\t</Dreams>\n</Contents>\n";
     return out;
 }
 
+// Elements nested `depth` deep, or as many side by side: the same bytes, the same elements.
+QByteArray generateNesting(int depth, bool deep) {
+    QByteArray out = "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\n<Contents>";
+    if (deep)
+        out += QByteArray("<x>").repeated(depth) + QByteArray("</x>").repeated(depth);
+    else
+        out += QByteArray("<x></x>").repeated(depth);
+    out += "</Contents>";
+    return out;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw Error(QStringLiteral("Cannot write '%1'").arg(path));
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Cannot open '%1'").arg(path));
+    return file.readAll();
+}
+
 // --- baselines ---
 
-// The quadratic sort that Arrange must match: every pair (i, j > i) once, swapped when the key
-// at i is greater; equal keys are never swapped.
-void PlainExchangeSort(std::vector<double>& keys, std::vector<int>& indexes) {
+// The quadratic sort that arrange() must match: every pair (i, j > i) once, swapped when the
+// key at i is greater; equal keys are never swapped.
+void plainExchangeSort(std::vector<double>& keys, std::vector<int>& indexes) {
     const std::size_t n = keys.size();
     for (std::size_t i = 0; i + 1 < n; ++i)
         for (std::size_t j = i + 1; j < n; ++j)
@@ -215,21 +302,27 @@ void PlainExchangeSort(std::vector<double>& keys, std::vector<int>& indexes) {
             }
 }
 
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot open '%1'").arg(path));
-    return file.readAll();
+// pugixml on its own: the file read into a buffer and parsed there with the default options.
+// The buffer must outlive the document.
+void bareLoad(pugi::xml_document& document, QByteArray& buffer, const QString& path) {
+    buffer = readFile(path);
+    if (!document.load_buffer_inplace(buffer.data(), std::size_t(buffer.size())))
+        throw Error(QStringLiteral("pugixml cannot parse '%1'").arg(path));
 }
 
-void BareLoad(pugi::xml_document& document, const QByteArray& bytes) {
-    if (!document.load_buffer(bytes.constData(), std::size_t(bytes.size())))
-        throw Error(QStringLiteral("pugixml cannot parse the journal"));
+// pugixml's own save, made as durable as the store's.
+void bareSave(const pugi::xml_document& document, const std::string& path) {
+    if (!document.save_file(path.c_str()))
+        throw Error(QStringLiteral("pugixml cannot save the journal"));
+    const int file = open(path.c_str(), O_RDONLY);
+    if (file < 0 || fdatasync(file) != 0)
+        throw Error(QStringLiteral("Cannot sync the saved journal"));
+    close(file);
 }
 
 // Keys in document order, read from the store outside any timing.
-std::vector<double> DocumentKeys(DreamStore& engine, int sortKey) {
-    const DreamList dreams = engine.root().dreams();
+std::vector<double> documentKeys(DreamStore& store, int sortKey) {
+    const DreamList dreams = store.root().dreams();
     std::vector<double> keys(std::size_t(dreams.count()));
     for (int i = 0; i < dreams.count(); ++i) {
         const DreamNode dream = dreams.at(i);
@@ -241,23 +334,23 @@ std::vector<double> DocumentKeys(DreamStore& engine, int sortKey) {
 }
 
 // The cost of the first touch of one page of fresh memory.
-double PageFaultCost() {
-    constexpr std::size_t SIZE = 64 << 20;
+double pageFaultCost() {
+    constexpr std::size_t size = 64 << 20;
     const auto page = std::size_t(sysconf(_SC_PAGESIZE));
-    void* memory = mmap(nullptr, SIZE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED)
         throw Error(QStringLiteral("Cannot map memory"));
     const Timer timer;
-    for (std::size_t offset = 0; offset < SIZE; offset += page)
+    for (std::size_t offset = 0; offset < size; offset += page)
         static_cast<volatile char*>(memory)[offset] = 1;
-    const double cost = timer.Elapsed() / double(SIZE / page);
-    munmap(memory, SIZE);
+    const double cost = timer.elapsed() / double(size / page);
+    munmap(memory, size);
     return cost;
 }
 
-// --- one load in a fresh process ---
+// --- runs in a fresh process ---
 
-long long StatusKb(const char* field) {
+long long statusKb(const char* field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Cannot read /proc/self/status"));
@@ -271,145 +364,189 @@ long long StatusKb(const char* field) {
     throw Error(QStringLiteral("No %1 in /proc/self/status").arg(QString::fromLatin1(field)));
 }
 
+// Starts the peak (VmHWM) over from the present resident size.
+void resetPeak() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+        throw Error(QStringLiteral("Cannot reset the peak memory"));
+}
+
 // Child side: load the journal in FOLDER once, with the allocator's default settings, and print
-// the time in seconds, then VmHWM before, VmHWM after and VmRSS after in kB, while the loaded
-// document is still alive.
-int FreshLoad(const QString& what, const QString& folder) {
+// the time and the processor time in seconds, then VmHWM before, VmHWM after and VmRSS after in
+// kB, while the loaded journal is still alive.
+int freshLoad(const QString& what, const QString& folder) {
     QDir::setCurrent(folder);
-    const long long before = StatusKb("VmHWM:");
-    const auto report = [before](double seconds) {
-        std::printf("%.9f %lld %lld %lld\n", seconds, before, StatusKb("VmHWM:"),
-                    StatusKb("VmRSS:"));
+    const long long before = statusKb("VmHWM:");
+    const auto report = [before](Span time) {
+        std::printf("%.9f %.9f %lld %lld %lld\n", time.wall, time.cpu, before, statusKb("VmHWM:"),
+                    statusKb("VmRSS:"));
     };
-    if (what == u"engine") {
+    if (what == u"store") {
         const Timer timer;
-        const DreamStore engine(QDir::currentPath());
-        report(timer.Elapsed());
+        const DreamStore store(QDir::currentPath());
+        report(timer.span());
     } else {
         pugi::xml_document document;
+        QByteArray buffer;
         const Timer timer;
-        BareLoad(document, ReadFile(QStringLiteral("data.xml")));
-        report(timer.Elapsed());
+        bareLoad(document, buffer, QStringLiteral("data.xml"));
+        report(timer.span());
     }
     return 0;
 }
 
+// Child side: load the journal in FOLDER, then save it, and print VmRSS before the save and
+// VmHWM during it in kB.
+int freshSave(const QString& folder) {
+    QDir::setCurrent(folder);
+    DreamStore store(QDir::currentPath());
+    const long long before = statusKb("VmRSS:");
+    resetPeak();
+    store.save();
+    std::printf("%lld %lld\n", before, statusKb("VmHWM:"));
+    return 0;
+}
+
+QList<QByteArray> runChild(const QStringList& arguments, qsizetype fields) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        throw Error(QStringLiteral("The child run %1 failed").arg(arguments.join(u' ')));
+    const QList<QByteArray> printed = child.readAllStandardOutput().trimmed().split(' ');
+    if (printed.size() != fields)
+        throw Error(QStringLiteral("The child run %1 printed nothing").arg(arguments.join(u' ')));
+    return printed;
+}
+
 struct FreshLoadResult {
-    double seconds = 0;
+    Span time;
     long long peakBytes = 0; // rise of VmHWM over the process before loading
     long long residentBytes = 0;
 };
 
-FreshLoadResult RunFreshLoad(const char* what, const QString& folder) {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--fresh-load"), QString::fromLatin1(what), folder});
-    if (!child.waitForFinished(-1) || child.exitCode() != 0)
-        throw Error(QStringLiteral("The fresh load of %1 failed").arg(what));
-    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
-    if (fields.size() != 4)
-        throw Error(QStringLiteral("The fresh load of %1 printed nothing").arg(what));
-    return {fields[0].toDouble(), (fields[2].toLongLong() - fields[1].toLongLong()) * 1024,
-            (fields[3].toLongLong() - fields[1].toLongLong()) * 1024};
+FreshLoadResult runFreshLoad(const char* what, const QString& folder) {
+    const QList<QByteArray> fields =
+        runChild({QStringLiteral("--fresh-load"), QString::fromLatin1(what), folder}, 5);
+    return {{fields[0].toDouble(), fields[1].toDouble()},
+            (fields[3].toLongLong() - fields[2].toLongLong()) * 1024,
+            (fields[4].toLongLong() - fields[2].toLongLong()) * 1024};
+}
+
+struct FreshSaveResult {
+    long long beforeBytes = 0;
+    long long peakBytes = 0;
+};
+
+FreshSaveResult runFreshSave(const QString& folder) {
+    const QList<QByteArray> fields = runChild({QStringLiteral("--fresh-save"), folder}, 2);
+    return {fields[0].toLongLong() * 1024, fields[1].toLongLong() * 1024};
 }
 
 // --- measurements ---
 
 struct SortRow {
-    int records;
-    int sortKey;
-    double arrange;
-    double baseline;  // the exchange sort (small views) or std::stable_sort (large ones)
-    double orderOnly; // exchangeSortOrder alone on keys already in a vector
+    int records = 0;
+    int sortKey = 0;
+    Span ascending;
+    Span descending;
+    Span stableSort; // std::stable_sort of (key, index) pairs
+    Span orderOnly;  // exchangeSortOrder alone on keys already in a vector
     std::optional<bool> sameOrder;
 };
 
 struct SizeResult {
-    int records;
-    qint64 fileBytes;
-    double construct, bareParse;
-    FreshLoadResult engineFresh, bareFresh;
-    double save, bareSave, bareSaveSynced;
-    double allCells;
-    long long cells;
-    double firstRowCell, lastRowCell;
+    int records = 0;
+    qint64 fileBytes = 0;
+    Span load, bareLoad;
+    FreshLoadResult storeFresh, bareFresh;
+    std::vector<SortRow> sorts;
+    Span slowestFilter;
+    Span save, bareSave;
+    FreshSaveResult freshSave;
+    double allCells = 0;
+    long long cells = 0;
+    double firstRowCell = 0, lastRowCell = 0;
 };
 
-std::vector<SortRow> MeasureArrange(DreamStore& engine, int records) {
-    std::vector<SortRow> rows;
-    DreamArrangement& arrange = engine.arrangement();
-    for (int sortKey = 0; sortKey < 3; ++sortKey) {
-        SortRow row{records, sortKey, 0, 0, 0, std::nullopt};
-        arrange.setSortKey(DreamArrangement::SortKey(sortKey));
-        arrange.setAscending(true);
-        row.arrange = Best([&] {
-            const Timer timer;
-            arrange.arrange();
-            return timer.Elapsed();
-        });
-        const std::vector<double> keys = DocumentKeys(engine, sortKey);
-        row.orderOnly = Best([&] {
-            const Timer timer;
-            const std::vector<int> order = exchangeSortOrder(keys, true);
-            return timer.Elapsed();
-        });
-        if (records <= EXCHANGE_SORT_LIMIT) {
-            std::vector<int> sorted;
-            row.baseline = Best([&] {
-                std::vector<double> work = keys;
-                sorted.resize(keys.size());
-                for (std::size_t k = 0; k < keys.size(); ++k)
-                    sorted[k] = int(k);
-                const Timer timer;
-                PlainExchangeSort(work, sorted);
-                return timer.Elapsed();
-            });
-            bool same = arrange.count() == int(sorted.size());
-            for (int k = 0; same && k < arrange.count(); ++k)
-                same = arrange.record(k) == sorted[std::size_t(k)];
-            row.sameOrder = same;
-        } else {
-            row.baseline = Best([&] {
-                std::vector<std::pair<double, int>> pairs(keys.size());
-                for (std::size_t k = 0; k < keys.size(); ++k)
-                    pairs[k] = {keys[k], int(k)};
-                const Timer timer;
-                std::stable_sort(pairs.begin(), pairs.end(),
-                                 [](const auto& a, const auto& b) { return a.first < b.first; });
-                return timer.Elapsed();
-            });
-        }
-        rows.push_back(row);
-    }
-    arrange.setSortKey(DreamArrangement::SortKey::Date);
-    arrange.arrange();
-    return rows;
+Span timeArrange(DreamArrangement& arrangement) {
+    return best([&] {
+        const Timer timer;
+        arrangement.arrange();
+        return timer.span();
+    });
 }
 
-void MeasureCells(DreamStore& engine, SizeResult& result) {
+void measureArrange(DreamStore& store, SizeResult& result) {
+    DreamArrangement& arrangement = store.arrangement();
+    for (int sortKey = 0; sortKey < 3; ++sortKey) {
+        SortRow row;
+        row.records = result.records;
+        row.sortKey = sortKey;
+        arrangement.setSortKey(DreamArrangement::SortKey(sortKey));
+        arrangement.setAscending(false);
+        row.descending = timeArrange(arrangement);
+        arrangement.setAscending(true);
+        row.ascending = timeArrange(arrangement);
+        const std::vector<double> keys = documentKeys(store, sortKey);
+        row.orderOnly = best([&] {
+            const Timer timer;
+            const std::vector<int> order = exchangeSortOrder(keys, true);
+            return timer.span();
+        });
+        row.stableSort = best([&] {
+            std::vector<std::pair<double, int>> pairs(keys.size());
+            for (std::size_t k = 0; k < keys.size(); ++k)
+                pairs[k] = {keys[k], int(k)};
+            const Timer timer;
+            std::stable_sort(pairs.begin(), pairs.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            return timer.span();
+        });
+        if (result.records <= exchangeSortLimit) {
+            std::vector<double> work = keys;
+            std::vector<int> sorted(keys.size());
+            for (std::size_t k = 0; k < keys.size(); ++k)
+                sorted[k] = int(k);
+            plainExchangeSort(work, sorted);
+            bool same = arrangement.count() == int(sorted.size());
+            for (int k = 0; same && k < arrangement.count(); ++k)
+                same = arrangement.record(k) == sorted[std::size_t(k)];
+            row.sameOrder = same;
+        }
+        result.sorts.push_back(row);
+    }
+    // The filter commands, sorted by date as the window starts.
+    arrangement.setSortKey(DreamArrangement::SortKey::Date);
+    for (const int kind : {0, 1, 2, DreamArrangement::allKinds}) {
+        arrangement.setKindFilter(kind);
+        result.slowestFilter = slowest(result.slowestFilter, timeArrange(arrangement));
+    }
+}
+
+void measureCells(DreamStore& store, SizeResult& result) {
     // The main window's time format, so that the date cells read as the table shows them.
-    engine.regional().longTimeFormat = QStringLiteral("hh:mm");
-    const int rows = engine.count();
+    store.regional().longTimeFormat = QStringLiteral("hh:mm");
+    const int rows = store.count();
     qsizetype sink = 0;
     result.cells = 9LL * rows;
-    result.allCells = Best([&] {
-        const Timer timer;
-        for (int row = 1; row <= rows; ++row)
-            for (int column = 0; column < tableColumnCount; ++column)
-                sink += engine.cellText(row, Column(column)).size();
-        return timer.Elapsed();
-    });
+    result.allCells = best([&] {
+                          const Timer timer;
+                          for (int row = 1; row <= rows; ++row)
+                              for (int column = 0; column < tableColumnCount; ++column)
+                                  sink += store.cellText(row, Column(column)).size();
+                          return timer.span();
+                      }).wall;
     const auto perCell = [&](int row) {
-        constexpr int REPEATS = 20000;
-        return Best([&] {
+        constexpr int repeats = 20000;
+        return best([&] {
                    const Timer timer;
-                   for (int r = 0; r < REPEATS; ++r)
+                   for (int r = 0; r < repeats; ++r)
                        for (int column = 0; column < tableColumnCount; ++column)
-                           sink += engine.cellText(row, Column(column)).size();
-                   return timer.Elapsed();
-               }) /
-               (REPEATS * tableColumnCount);
+                           sink += store.cellText(row, Column(column)).size();
+                   return timer.span();
+               }).wall /
+               (repeats * tableColumnCount);
     };
     result.firstRowCell = perCell(1);
     result.lastRowCell = perCell(rows);
@@ -417,205 +554,320 @@ void MeasureCells(DreamStore& engine, SizeResult& result) {
         throw Error(QStringLiteral("The cells read empty"));
 }
 
-SizeResult MeasureSize(int records, std::vector<SortRow>& sortRows) {
-    SizeResult result{};
+SizeResult measureSize(int records) {
+    SizeResult result;
     result.records = records;
-    std::fprintf(stderr, "journal of %s records...\n", Count(records).c_str());
+    std::fprintf(stderr, "journal of %s records...\n", countText(records).c_str());
     QTemporaryDir folder;
     if (!folder.isValid())
         throw Error(QStringLiteral("Cannot create a temporary folder"));
     QDir::setCurrent(folder.path());
     const QString path = folder.filePath(QStringLiteral("data.xml"));
     {
-        const QByteArray journal = GenerateJournal(records);
+        const QByteArray journal = generateJournal(records);
         result.fileBytes = journal.size();
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(journal) != journal.size())
-            throw Error(QStringLiteral("Cannot write '%1'").arg(path));
+        writeFile(path, journal);
     }
 
     // Loading: both sides read the file themselves.
-    result.construct = Best([] {
+    result.storeFresh = runFreshLoad("store", folder.path());
+    result.bareFresh = runFreshLoad("pugixml", folder.path());
+    result.load = best([] {
         const Timer timer;
-        const auto engine = std::make_unique<DreamStore>(QDir::currentPath());
-        return timer.Elapsed();
+        const auto store = std::make_unique<DreamStore>(QDir::currentPath());
+        return timer.span();
     });
-    result.bareParse = Best([&] {
+    result.bareLoad = best([&] {
         pugi::xml_document document;
+        QByteArray buffer;
         const Timer timer;
-        BareLoad(document, ReadFile(path));
-        return timer.Elapsed();
+        bareLoad(document, buffer, path);
+        return timer.span();
     });
-    result.engineFresh = RunFreshLoad("engine", folder.path());
-    result.bareFresh = RunFreshLoad("pugixml", folder.path());
 
-    DreamStore engine(QDir::currentPath());
-    if (engine.count() != records)
-        throw Error(
-            QStringLiteral("The store shows %1 of %2 records").arg(engine.count()).arg(records));
-    for (const SortRow& row : MeasureArrange(engine, records))
-        sortRows.push_back(row);
-    MeasureCells(engine, result);
-
-    // Saving last, since it rewrites the journal.
-    result.save = Best([&] {
-        const Timer timer;
-        engine.save();
-        return timer.Elapsed();
-    });
-    pugi::xml_document document;
-    BareLoad(document, ReadFile(path));
-    const std::string barePath = folder.filePath(QStringLiteral("bare.xml")).toStdString();
-    result.bareSave = Best([&] {
-        const Timer timer;
-        if (!document.save_file(barePath.c_str()))
-            throw Error(QStringLiteral("pugixml cannot save the journal"));
-        return timer.Elapsed();
-    });
-    // Save() replaces the file through a synced temporary file, so that a crash cannot leave a
-    // half-written journal; the same durability for the baseline costs one fdatasync.
-    result.bareSaveSynced = Best([&] {
-        const Timer timer;
-        if (!document.save_file(barePath.c_str()))
-            throw Error(QStringLiteral("pugixml cannot save the journal"));
-        const int file = open(barePath.c_str(), O_RDONLY);
-        if (file < 0 || fdatasync(file) != 0)
-            throw Error(QStringLiteral("Cannot sync the saved journal"));
-        close(file);
-        return timer.Elapsed();
-    });
+    {
+        DreamStore store(QDir::currentPath());
+        if (store.count() != records)
+            throw Error(
+                QStringLiteral("The store shows %1 of %2 records").arg(store.count()).arg(records));
+        measureArrange(store, result);
+        measureCells(store, result);
+        // Saving last, since it rewrites the journal.
+        result.save = best([&] {
+            const Timer timer;
+            store.save();
+            return timer.span();
+        });
+    }
+    {
+        pugi::xml_document document;
+        QByteArray buffer;
+        bareLoad(document, buffer, path);
+        const std::string barePath = folder.filePath(QStringLiteral("bare.xml")).toStdString();
+        result.bareSave = best([&] {
+            const Timer timer;
+            bareSave(document, barePath);
+            return timer.span();
+        });
+        QFile::remove(QString::fromStdString(barePath));
+    }
+    result.freshSave = runFreshSave(folder.path());
     QDir::setCurrent(QDir::tempPath()); // let the folder go
+    return result;
+}
+
+struct NestingResult {
+    int depth = 0;
+    qint64 fileBytes = 0;
+    Span deep, flat;
+};
+
+NestingResult measureNesting(int depth) {
+    std::fprintf(stderr, "nesting %s deep...\n", countText(depth).c_str());
+    NestingResult result;
+    result.depth = depth;
+    const auto timeSave = [&](bool deep) {
+        QTemporaryDir folder;
+        if (!folder.isValid())
+            throw Error(QStringLiteral("Cannot create a temporary folder"));
+        const QByteArray journal = generateNesting(depth, deep);
+        result.fileBytes = journal.size();
+        writeFile(folder.filePath(QStringLiteral("data.xml")), journal);
+        DreamStore store(folder.path());
+        // Saves of a few milliseconds, mostly the sync: more runs for a steady best.
+        return best(
+            [&] {
+                const Timer timer;
+                store.save();
+                return timer.span();
+            },
+            9);
+    };
+    result.deep = timeSave(true);
+    result.flat = timeSave(false);
     return result;
 }
 
 // --- report ---
 
-void PrintSortTable(const std::vector<SortRow>& rows, bool small) {
-    std::printf("%10s  %-8s  %11s  %12s  %8s  %11s%s\n", "records", "key", "Arrange",
-                small ? "exchange" : "stable_sort", "ratio", "order only",
-                small ? "  same order" : "");
-    for (const SortRow& row : rows) {
-        if ((row.records <= EXCHANGE_SORT_LIMIT) != small)
-            continue;
-        const double ratio = small ? row.baseline / row.arrange : row.arrange / row.baseline;
-        std::printf("%10s  %-8s  %11s  %12s  %8s  %11s%s\n", Count(row.records).c_str(),
-                    KEY_NAMES[row.sortKey], Time(row.arrange).c_str(), Time(row.baseline).c_str(),
-                    Ratio(ratio).c_str(), Time(row.orderOnly).c_str(),
-                    row.sameOrder ? (*row.sameOrder ? "  yes" : "  NO") : "");
-    }
+// "met" or "MISSED" on the clock and in processor time.
+std::string verdicts(bool wall, bool cpu) {
+    return std::string("wall ") + verdict(wall) + ", cpu " + verdict(cpu);
 }
 
-void PrintReport(const std::vector<SizeResult>& results, const std::vector<SortRow>& sortRows,
+void printReport(const std::vector<SizeResult>& results, const NestingResult& nesting,
                  double pageFault) {
-    const int largest = results.back().records;
-    std::printf("\nSomnara store benchmark: steady_clock, best of 3 runs reusing the process's "
-                "memory; journals from seed %llu\n",
-                static_cast<unsigned long long>(SEED));
+    std::printf("\nSomnara store benchmark: in-process figures are the best of 3 runs reusing the "
+                "process's memory; journals from seed %llu\n",
+                static_cast<unsigned long long>(seed));
+    std::printf("Times are on the clock (wall) and in processor time of the measuring thread "
+                "(cpu), which leaves out the waits for a processor on a shared machine.\n");
     std::printf("first touch of a fresh memory page on this machine: %s\n",
-                Time(pageFault).c_str());
-    std::printf("%10s  %14s  %10s\n", "records", "data.xml bytes", "per record");
+                timeText(pageFault).c_str());
+    std::printf("%10s  %16s  %10s\n", "records", "data.xml bytes", "per record");
     for (const SizeResult& r : results)
-        std::printf("%10s  %14s  %10s\n", Count(r.records).c_str(), Count(r.fileBytes).c_str(),
-                    Count(r.fileBytes / r.records).c_str());
+        std::printf("%10s  %16s  %10s\n", countText(r.records).c_str(),
+                    countText(r.fileBytes).c_str(), countText(r.fileBytes / r.records).c_str());
 
-    std::printf("\n1. Arrange vs the plain exchange sort on keys in a vector (ascending; ratio = "
-                "exchange / Arrange)\n");
-    std::printf("   goal: at 20,000 records at least 100x faster\n");
-    PrintSortTable(sortRows, true);
-    std::optional<double> worst;
-    for (const SortRow& row : sortRows)
-        if (row.records == EXCHANGE_SORT_LIMIT)
-            worst =
-                std::min(worst.value_or(row.baseline / row.arrange), row.baseline / row.arrange);
-    if (worst)
-        std::printf("   at 20,000: worst %s -> %s\n", Ratio(*worst).c_str(), Goal(*worst >= 100));
+    std::vector<std::pair<std::string, std::string>> goals;
+    const int largest = results.back().records;
 
-    std::printf("\n2. Arrange (keys read from the document) vs std::stable_sort of (key, index) "
-                "pairs (ratio = Arrange / stable_sort)\n");
-    std::printf("   goal: at 1,000,000 records within 3x\n");
-    PrintSortTable(sortRows, false);
-    worst.reset();
-    for (const SortRow& row : sortRows)
-        if (row.records == largest && row.records > EXCHANGE_SORT_LIMIT)
-            worst = std::max(worst.value_or(0), row.arrange / row.baseline);
-    if (worst)
-        std::printf("   at %s: worst %s -> %s%s\n", Count(largest).c_str(), Ratio(*worst).c_str(),
-                    Goal(*worst <= 3), largest < 1000000 ? " (a smaller run)" : "");
+    std::printf("\nGoal 2. Load (read, decode, parse, index, first arrangement) vs a bare in-place "
+                "pugixml parse of the same file (read + parse)\n");
+    std::printf("   goal: within %.1fx in a fresh process; the warm figures (memory reused, no "
+                "page faults) show the work alone\n",
+                loadGoal);
+    std::printf("%10s  %10s  %10s  %7s  %10s  %10s  %7s  |  %9s  %9s  %7s  %7s\n", "records",
+                "fresh wall", "bare", "ratio", "fresh cpu", "bare", "ratio", "warm wall", "bare",
+                "ratio", "cpu");
+    bool loadWall = true, loadCpu = true;
+    for (const SizeResult& r : results) {
+        const double wall = r.storeFresh.time.wall / r.bareFresh.time.wall;
+        const double cpu = r.storeFresh.time.cpu / r.bareFresh.time.cpu;
+        loadWall = loadWall && wall <= loadGoal;
+        loadCpu = loadCpu && cpu <= loadGoal;
+        std::printf("%10s  %10s  %10s  %7s  %10s  %10s  %7s  |  %9s  %9s  %7s  %7s\n",
+                    countText(r.records).c_str(), timeText(r.storeFresh.time.wall).c_str(),
+                    timeText(r.bareFresh.time.wall).c_str(), ratioText(wall).c_str(),
+                    timeText(r.storeFresh.time.cpu).c_str(), timeText(r.bareFresh.time.cpu).c_str(),
+                    ratioText(cpu).c_str(), timeText(r.load.wall).c_str(),
+                    timeText(r.bareLoad.wall).c_str(),
+                    ratioText(r.load.wall / r.bareLoad.wall).c_str(),
+                    ratioText(r.load.cpu / r.bareLoad.cpu).c_str());
+    }
+    std::printf("   -> %s\n", verdicts(loadWall, loadCpu).c_str());
+    goals.emplace_back("2. load within 1.3x a bare parse", verdicts(loadWall, loadCpu));
 
-    std::printf("\n3. Engine construction (read, load, first Arrange, ini.txt) vs pugixml "
-                "load_buffer (read + parse)\n");
-    std::printf("   goal: within 2x\n");
-    std::printf("%10s  %10s  %10s  %8s  %6s\n", "records", "engine", "pugixml", "ratio", "goal");
+    std::printf("\nGoal 3. Save vs pugixml's save_file of the same journal plus an fdatasync "
+                "(both best of 3 in-process; the sync is a wait, outside processor time)\n");
+    std::printf("   goal: within %.1fx; the peak memory during the save within %.1fx the memory "
+                "before it (a fresh process)\n",
+                saveGoal, saveMemoryGoal);
+    std::printf("%10s  %10s  %14s  %7s  %9s  %9s  %7s  %14s  %14s  %7s\n", "records", "save",
+                "save_file+sync", "ratio", "save cpu", "bare cpu", "ratio", "RSS before",
+                "peak during", "ratio");
+    bool saveWall = true, saveCpu = true, saveMemory = true;
+    for (const SizeResult& r : results) {
+        const double wall = r.save.wall / r.bareSave.wall;
+        const double cpu = r.save.cpu / r.bareSave.cpu;
+        const double memory = double(r.freshSave.peakBytes) / double(r.freshSave.beforeBytes);
+        saveWall = saveWall && wall <= saveGoal;
+        saveCpu = saveCpu && cpu <= saveGoal;
+        saveMemory = saveMemory && memory <= saveMemoryGoal;
+        std::printf("%10s  %10s  %14s  %7s  %9s  %9s  %7s  %12s B  %12s B  %7s\n",
+                    countText(r.records).c_str(), timeText(r.save.wall).c_str(),
+                    timeText(r.bareSave.wall).c_str(), ratioText(wall).c_str(),
+                    timeText(r.save.cpu).c_str(), timeText(r.bareSave.cpu).c_str(),
+                    ratioText(cpu).c_str(), countText(r.freshSave.beforeBytes).c_str(),
+                    countText(r.freshSave.peakBytes).c_str(), ratioText(memory).c_str());
+    }
+    std::printf("   -> time: %s; memory: %s\n", verdicts(saveWall, saveCpu).c_str(),
+                verdict(saveMemory));
+    const double nestingWall = nesting.deep.wall / nesting.flat.wall;
+    const double nestingCpu = nesting.deep.cpu / nesting.flat.cpu;
+    const bool deepEnough = nesting.depth >= 100000;
+    std::printf("   nesting (best of 9): %s elements in %s bytes, nested vs side by side: save %s "
+                "vs %s (%s), cpu %s vs %s (%s); goal within %.0fx at 100,000 deep -> %s\n",
+                countText(nesting.depth).c_str(), countText(nesting.fileBytes).c_str(),
+                timeText(nesting.deep.wall).c_str(), timeText(nesting.flat.wall).c_str(),
+                ratioText(nestingWall).c_str(), timeText(nesting.deep.cpu).c_str(),
+                timeText(nesting.flat.cpu).c_str(), ratioText(nestingCpu).c_str(), deepSaveGoal,
+                verdicts(deepEnough && nestingWall <= deepSaveGoal,
+                         deepEnough && nestingCpu <= deepSaveGoal)
+                    .c_str());
+    goals.emplace_back("3. save within 1.2x save_file + fsync", verdicts(saveWall, saveCpu));
+    goals.emplace_back("3. save's peak memory within 1.2x", verdict(saveMemory));
+    goals.emplace_back("3. 100,000 deep within 2x flat",
+                       verdicts(deepEnough && nestingWall <= deepSaveGoal,
+                                deepEnough && nestingCpu <= deepSaveGoal));
+
+    std::printf("\nGoal 5. arrange() (ascending and descending, keys from the store) vs "
+                "std::stable_sort of (key, index) pairs; ratio of the slower direction\n");
+    std::printf("   goal: within %.0fx, and every sort and filter of the largest journal within "
+                "%s\n",
+                arrangeGoal, timeText(arrangeSeconds).c_str());
+    std::printf("%10s  %-8s  %10s  %10s  %10s  %7s  |  %9s  %9s  %9s  %7s  %10s  %4s\n", "records",
+                "key", "ascending", "descending", "stable", "ratio", "asc cpu", "desc cpu",
+                "stable", "ratio", "order only", "same");
+    bool arrangeWall = true, arrangeCpu = true, timeWall = true, timeCpu = true;
     for (const SizeResult& r : results)
-        std::printf("%10s  %10s  %10s  %8s  %6s\n", Count(r.records).c_str(),
-                    Time(r.construct).c_str(), Time(r.bareParse).c_str(),
-                    Ratio(r.construct / r.bareParse).c_str(), Goal(r.construct <= 2 * r.bareParse));
-    std::printf("   one load in a fresh process, page faults included; memory per record: rise "
-                "of VmHWM (peak) and of VmRSS once loaded\n");
-    std::printf("%10s  %10s  %10s  %8s  %12s  %12s  %12s  %8s\n", "records", "engine", "pugixml",
-                "ratio", "engine peak", "engine RSS", "pugixml peak", "ratio");
-    for (const SizeResult& r : results)
-        std::printf("%10s  %10s  %10s  %8s  %10s B  %10s B  %10s B  %8s\n",
-                    Count(r.records).c_str(), Time(r.engineFresh.seconds).c_str(),
-                    Time(r.bareFresh.seconds).c_str(),
-                    Ratio(r.engineFresh.seconds / r.bareFresh.seconds).c_str(),
-                    Count(r.engineFresh.peakBytes / r.records).c_str(),
-                    Count(r.engineFresh.residentBytes / r.records).c_str(),
-                    Count(r.bareFresh.peakBytes / r.records).c_str(),
-                    Ratio(double(r.engineFresh.peakBytes) / double(r.bareFresh.peakBytes)).c_str());
+        for (const SortRow& row : r.sorts) {
+            const Span slower = slowest(row.ascending, row.descending);
+            const double wall = slower.wall / row.stableSort.wall;
+            const double cpu = slower.cpu / row.stableSort.cpu;
+            arrangeWall = arrangeWall && wall <= arrangeGoal;
+            arrangeCpu = arrangeCpu && cpu <= arrangeGoal;
+            if (r.records == largest) {
+                timeWall = timeWall && slower.wall <= arrangeSeconds;
+                timeCpu = timeCpu && slower.cpu <= arrangeSeconds;
+            }
+            std::printf("%10s  %-8s  %10s  %10s  %10s  %7s  |  %9s  %9s  %9s  %7s  %10s  %4s\n",
+                        countText(row.records).c_str(), keyNames[row.sortKey],
+                        timeText(row.ascending.wall).c_str(), timeText(row.descending.wall).c_str(),
+                        timeText(row.stableSort.wall).c_str(), ratioText(wall).c_str(),
+                        timeText(row.ascending.cpu).c_str(), timeText(row.descending.cpu).c_str(),
+                        timeText(row.stableSort.cpu).c_str(), ratioText(cpu).c_str(),
+                        timeText(row.orderOnly.wall).c_str(),
+                        row.sameOrder ? (*row.sameOrder ? "yes" : "NO") : "-");
+        }
+    std::printf("   the slowest filter (each kind, then all, sorted by date), wall / cpu:");
+    for (const SizeResult& r : results) {
+        std::printf(" %s: %s / %s", countText(r.records).c_str(),
+                    timeText(r.slowestFilter.wall).c_str(), timeText(r.slowestFilter.cpu).c_str());
+        if (r.records == largest) {
+            timeWall = timeWall && r.slowestFilter.wall <= arrangeSeconds;
+            timeCpu = timeCpu && r.slowestFilter.cpu <= arrangeSeconds;
+        }
+    }
+    std::printf("\n   -> ratio: %s; within 0.1 s: %s\n", verdicts(arrangeWall, arrangeCpu).c_str(),
+                verdicts(timeWall, timeCpu).c_str());
+    goals.emplace_back("5. arrange within 3x stable_sort", verdicts(arrangeWall, arrangeCpu));
+    goals.emplace_back("5. sort and filter of " + countText(largest) + " within 0.1 s",
+                       verdicts(timeWall, timeCpu));
 
-    std::printf(
-        "\n4. Save() vs pugixml save_file of the same journal (ratio = Save / save_file)\n");
-    std::printf("   goal: within 2x; Save() syncs the file, so the baseline with a sync follows\n");
-    std::printf("%10s  %10s  %10s  %8s  %6s  %14s  %8s\n", "records", "Save()", "save_file",
-                "ratio", "goal", "save_file+sync", "ratio");
-    for (const SizeResult& r : results)
-        std::printf("%10s  %10s  %10s  %8s  %6s  %14s  %8s\n", Count(r.records).c_str(),
-                    Time(r.save).c_str(), Time(r.bareSave).c_str(),
-                    Ratio(r.save / r.bareSave).c_str(), Goal(r.save <= 2 * r.bareSave),
-                    Time(r.bareSaveSynced).c_str(), Ratio(r.save / r.bareSaveSynced).c_str());
+    std::printf("\nGoal 6. Memory per record once loaded (rise of VmRSS in a fresh process) vs the "
+                "record's bytes in the file\n");
+    std::printf("   goal: within %.1fx, read at the largest size (small journals are mostly the "
+                "libraries' own memory)\n",
+                memoryGoal);
+    std::printf("%10s  %12s  %12s  %8s  %6s  %12s  %12s\n", "records", "file/record", "RSS/record",
+                "ratio", "goal", "peak/record", "bare peak");
+    bool memoryMet = true;
+    for (const SizeResult& r : results) {
+        const double perFile = double(r.fileBytes) / r.records;
+        const double ratio = double(r.storeFresh.residentBytes) / r.records / perFile;
+        if (r.records == largest)
+            memoryMet = ratio <= memoryGoal;
+        std::printf("%10s  %10s B  %10s B  %8s  %6s  %10s B  %10s B\n",
+                    countText(r.records).c_str(), countText((long long)perFile).c_str(),
+                    countText(r.storeFresh.residentBytes / r.records).c_str(),
+                    ratioText(ratio).c_str(),
+                    r.records == largest ? verdict(ratio <= memoryGoal) : "",
+                    countText(r.storeFresh.peakBytes / r.records).c_str(),
+                    countText(r.bareFresh.peakBytes / r.records).c_str());
+    }
+    goals.emplace_back("6. memory per record within 1.5x its file bytes", verdict(memoryMet));
 
-    std::printf("\n5. cellText over every row and columns 0..8\n");
+    std::printf("\ncellText over every row and columns 0..8\n");
     std::printf("%10s  %10s  %12s  %12s  %12s  %12s\n", "records", "all cells", "cells/s",
                 "row 1 /cell", "last /cell", "last / row 1");
     for (const SizeResult& r : results)
-        std::printf("%10s  %10s  %12s  %12s  %12s  %12s\n", Count(r.records).c_str(),
-                    Time(r.allCells).c_str(),
-                    Count((long long)(double(r.cells) / r.allCells)).c_str(),
-                    Time(r.firstRowCell).c_str(), Time(r.lastRowCell).c_str(),
-                    Ratio(r.lastRowCell / r.firstRowCell).c_str());
+        std::printf("%10s  %10s  %12s  %12s  %12s  %12s\n", countText(r.records).c_str(),
+                    timeText(r.allCells).c_str(),
+                    countText((long long)(double(r.cells) / r.allCells)).c_str(),
+                    timeText(r.firstRowCell).c_str(), timeText(r.lastRowCell).c_str(),
+                    ratioText(r.lastRowCell / r.firstRowCell).c_str());
+
+    std::printf("\nGoals, up to %s records%s:\n", countText(largest).c_str(),
+                largest < sizes.back() ? " (a smaller run)" : "");
+    for (const auto& [goal, met] : goals)
+        std::printf("   %-50s %s\n", goal.c_str(), met.c_str());
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
-    const QStringList arguments = application.arguments();
+    QStringList arguments = application.arguments();
     try {
         if (arguments.size() == 4 && arguments[1] == u"--fresh-load")
-            return FreshLoad(arguments[2], arguments[3]);
-        int largest = SIZES.back();
-        bool ok = arguments.size() <= 2;
-        if (arguments.size() == 2)
+            return freshLoad(arguments[2], arguments[3]);
+        if (arguments.size() == 3 && arguments[1] == u"--fresh-save")
+            return freshSave(arguments[2]);
+        if (arguments.size() == 4 && arguments[1] == u"--write-journal") {
+            writeFile(arguments[3], generateJournal(arguments[2].toInt()));
+            return 0;
+        }
+        int largest = sizes.back();
+        int depth = 100000;
+        bool ok = true;
+        const qsizetype depthAt = arguments.indexOf(QStringLiteral("--depth"));
+        if (depthAt > 0 && depthAt + 1 < arguments.size()) {
+            depth = arguments[depthAt + 1].toInt(&ok);
+            arguments.remove(depthAt, 2);
+        }
+        if (ok && arguments.size() == 2)
             largest = arguments[1].toInt(&ok);
-        if (!ok || largest < SIZES.front()) {
-            std::fprintf(stderr, "usage: bench_store [largest journal size, at least %d]\n",
-                         SIZES.front());
+        if (!ok || arguments.size() > 2 || largest < sizes.front() || depth < 1) {
+            std::fprintf(stderr,
+                         "usage: bench_store [largest journal size, at least %d] [--depth N]\n",
+                         sizes.front());
             return 2;
         }
 
-        const double pageFault = PageFaultCost();
-        // Freed memory stays with the process, so that repeated runs reuse it (see above).
-        mallopt(M_MMAP_THRESHOLD, 1 << 30);
-        mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+        const double pageFault = pageFaultCost();
+        // Freed memory stays with the process, so that repeated runs reuse it (see above): no
+        // allocation is mapped apart, and the heap is never given back.
+        mallopt(M_MMAP_MAX, 0);
+        mallopt(M_TRIM_THRESHOLD, -1);
         const Timer total;
         std::vector<SizeResult> results;
-        std::vector<SortRow> sortRows;
-        for (const int records : SIZES)
+        for (const int records : sizes)
             if (records <= largest)
-                results.push_back(MeasureSize(records, sortRows));
-        PrintReport(results, sortRows, pageFault);
-        std::printf("\ntotal run time %s\n", Time(total.Elapsed()).c_str());
+                results.push_back(measureSize(records));
+        const NestingResult nesting = measureNesting(depth);
+        printReport(results, nesting, pageFault);
+        std::printf("\ntotal run time %s\n", timeText(total.elapsed()).c_str());
     } catch (const Error& error) {
         std::fprintf(stderr, "bench_store: %s\n", error.what());
         return 1;

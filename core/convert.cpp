@@ -4,9 +4,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
 
 namespace {
-// The parsers read UTF-16 texts and, without a conversion, the UTF-8 values of the document.
+// The parsers read UTF-16 texts and, without a conversion, the document's plain ASCII values.
 char16_t codeAt(QStringView text, qsizetype i) {
     return text[i].unicode();
 }
@@ -78,9 +79,16 @@ template <class Text> double floatFrom(Text text) {
         ++begin;
     while (end > begin && codeAt(text, end - 1) == u' ')
         --end;
-    char buffer[64];
-    if (end - begin >= sizeof buffer || begin == end)
+    if (begin == end)
         throw notAFloat(text);
+    // Long enough for any number that formatFloat writes; a longer one still reads.
+    char small[64];
+    std::string large;
+    char* buffer = small;
+    if (end - begin > sizeof small) {
+        large.resize(end - begin);
+        buffer = large.data();
+    }
     std::size_t length = 0;
     std::size_t i = begin;
     if (codeAt(text, i) == u'+' && i + 1 < end && codeAt(text, i + 1) != u'-')
@@ -117,19 +125,30 @@ QString formatFloat(double value, QChar decimalSeparator) {
     auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
     std::string_view digits(buffer, std::size_t(result.ptr - buffer));
-    if (digits.find('e') != std::string_view::npos) {
-        // Very small or very large magnitudes: write them out in full instead of an exponent.
-        const int exponent = int(std::floor(std::log10(std::fabs(value))));
-        const int decimals = std::max(0, 14 - exponent);
-        result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
-                               decimals);
-        digits = std::string_view(buffer, std::size_t(result.ptr - buffer));
-        if (digits.find('.') != std::string_view::npos) {
-            while (digits.back() == '0')
-                digits.remove_suffix(1);
-            if (digits.back() == '.')
-                digits.remove_suffix(1);
+    std::string written;
+    if (const std::size_t e = digits.find('e'); e != std::string_view::npos) {
+        // Very small or very large magnitudes: written out in full instead of an exponent,
+        // still with 15 significant digits, so that what is written reads back as the same.
+        const int exponent = std::stoi(std::string(digits.substr(e + 1)));
+        if (exponent > 0) {
+            result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                   std::chars_format::scientific, 14);
+            const std::string_view scientific(buffer, std::size_t(result.ptr - buffer));
+            const bool negative = scientific.front() == '-';
+            const std::string_view mantissa = scientific.substr(negative ? 1 : 0, 16);
+            written = (negative ? "-" : "") + std::string(1, mantissa[0]) +
+                      std::string(mantissa.substr(2));
+            written.resize(written.size() + std::size_t(exponent) - 14, '0');
+        } else {
+            result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
+                                   14 - exponent);
+            written.assign(buffer, result.ptr);
+            while (written.back() == '0')
+                written.pop_back();
+            if (written.back() == '.')
+                written.pop_back();
         }
+        digits = written;
     }
     QString text = QString::fromLatin1(digits.data(), qsizetype(digits.size()));
     text.replace(u'.', decimalSeparator);

@@ -1,6 +1,7 @@
 #include "cp1251.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -50,6 +51,10 @@ void appendCharacter(QByteArray& out, char32_t codePoint) {
 } // namespace
 
 QString fromCp1251(QByteArrayView bytes) {
+    // ASCII needs no table, so a program that reads only ASCII never builds it.
+    if (std::all_of(bytes.begin(), bytes.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
     for (const char c : bytes)
@@ -69,6 +74,10 @@ QByteArray toCp1251(QStringView text) {
         appendCharacter(out, codePoint);
     }
     return out;
+}
+
+int cp1251ByteOf(char32_t codePoint) {
+    return codePage().byteOf(codePoint);
 }
 
 bool fitsCp1251(QStringView text) {

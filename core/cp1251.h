@@ -11,6 +11,8 @@
 QString fromCp1251(QByteArrayView bytes);
 QByteArray toCp1251(QStringView text);
 bool fitsCp1251(QStringView text);
+// The code page's byte for one character, or -1 when it has none.
+int cp1251ByteOf(char32_t codePoint);
 
 // The same conversions between Windows-1251 and UTF-8 bytes, for whole XML documents.
 QByteArray cp1251ToUtf8(QByteArrayView bytes);

@@ -4,16 +4,28 @@
 #include "error.h"
 #include "exchange_sort.h"
 
+#include <numeric>
+
 namespace {
-// While the records are walked in the order given by item(k), fetches those that come a few
-// steps later, so that reading a key does not wait on memory.
-template <class Item> void prefetchAhead(const DreamList& dreams, int k, int count, Item item) {
-    constexpr int elementAhead = 16;
-    constexpr int textAhead = 8;
-    if (k + elementAhead < count)
-        dreams.prefetchElement(item(k + elementAhead));
-    if (k + textAhead < count)
-        dreams.prefetchText(item(k + textAhead));
+// A key the load could not read is read once more from its record, which throws the
+// conversion error that names the value.
+[[noreturn]] void throwUnreadable(const DreamStore& store, int record, DreamKeys::Key key) {
+    const DreamNode dream = store.root().dreams().at(record);
+    switch (key) {
+    case DreamKeys::Key::Date:
+        dream.dt();
+        break;
+    case DreamKeys::Key::Clarity:
+        dream.clarity();
+        break;
+    case DreamKeys::Key::Duration:
+        dream.duration();
+        break;
+    case DreamKeys::Key::Type:
+        dream.type();
+        break;
+    }
+    throw Error(QStringLiteral("A key of record %1 cannot be read").arg(record));
 }
 } // namespace
 
@@ -26,47 +38,42 @@ int DreamArrangement::record(int viewIndex) const {
 }
 
 void DreamArrangement::arrange() {
-    filterRecords();
-    sortRecords();
+    const DreamKeys& keys = store.keys();
+    filterRecords(keys);
+    sortRecords(keys);
 }
 
-void DreamArrangement::filterRecords() {
-    const DreamList dreams = store.root().dreams();
-    const int n = dreams.count();
+// When a type cannot be read, the view holds every record in document order.
+void DreamArrangement::filterRecords(const DreamKeys& keys) {
+    const int n = keys.count();
     view.resize(std::size_t(n));
-    for (int i = 0; i < n; ++i)
-        view[std::size_t(i)] = i;
+    std::iota(view.begin(), view.end(), 0);
     if (filter == allKinds)
         return;
     std::vector<int> kept;
+    kept.reserve(view.size());
     for (int i = 0; i < n; ++i) {
-        prefetchAhead(dreams, i, n, [](int k) { return k; });
-        if (dreams.at(i).type() == filter)
+        const std::optional<std::int32_t> type = keys.integer(DreamKeys::Key::Type, i);
+        if (!type)
+            throwUnreadable(store, i, DreamKeys::Key::Type);
+        if (*type == filter)
             kept.push_back(i);
     }
     view = std::move(kept);
 }
 
-void DreamArrangement::sortRecords() {
-    const DreamList dreams = store.root().dreams();
-    std::vector<double> keys(view.size());
+void DreamArrangement::sortRecords(const DreamKeys& keys) {
+    const DreamKeys::Key key = sortKey == SortKey::Date      ? DreamKeys::Key::Date
+                               : sortKey == SortKey::Clarity ? DreamKeys::Key::Clarity
+                                                             : DreamKeys::Key::Duration;
+    std::vector<double> values(view.size());
     for (std::size_t k = 0; k < view.size(); ++k) {
-        prefetchAhead(dreams, int(k), int(view.size()),
-                      [this](int j) { return view[std::size_t(j)]; });
-        const DreamNode dream = dreams.at(view[k]);
-        switch (sortKey) {
-        case SortKey::Date:
-            keys[k] = dream.dt();
-            break;
-        case SortKey::Clarity:
-            keys[k] = dream.clarity();
-            break;
-        case SortKey::Duration:
-            keys[k] = dream.duration();
-            break;
-        }
+        const int record = view[k];
+        if (!keys.readable(key, record))
+            throwUnreadable(store, record, key);
+        values[k] = key == DreamKeys::Key::Date ? *keys.date(record) : *keys.integer(key, record);
     }
-    const std::vector<int> order = exchangeSortOrder(keys, ascending);
+    const std::vector<int> order = exchangeSortOrder(values, ascending);
     std::vector<int> sorted(view.size());
     for (std::size_t k = 0; k < view.size(); ++k)
         sorted[k] = view[std::size_t(order[k])];

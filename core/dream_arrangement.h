@@ -2,6 +2,7 @@
 
 #include <vector>
 
+class DreamKeys;
 class DreamStore;
 
 // Which records the table shows and in which order: a list of document indexes, rebuilt only
@@ -24,13 +25,14 @@ public:
     // The document index of the record at a view index; throws Error outside the view.
     int record(int viewIndex) const;
 
-    // Filters, then sorts. A record whose type or key cannot be read throws its conversion
-    // error; when that happens while filtering, the view holds every record in document order.
+    // Filters, then sorts, by the store's record keys. A record whose type or key cannot be read
+    // throws its conversion error; when that happens while filtering, the view holds every
+    // record in document order.
     void arrange();
 
 private:
-    void filterRecords();
-    void sortRecords();
+    void filterRecords(const DreamKeys& keys);
+    void sortRecords(const DreamKeys& keys);
 
     DreamStore& store;
     std::vector<int> view;

@@ -25,9 +25,13 @@ template <class Read> auto readable(Read read) -> std::optional<decltype(read())
         return std::nullopt;
     }
 }
+
+// The load's share of the progress; the first arrangement takes the rest.
+constexpr double documentShare = 0.95;
 } // namespace
 
-DreamStore::DreamStore(const QString& dataFolder, const Regional& regional)
+DreamStore::DreamStore(const QString& dataFolder, const Regional& regional,
+                       const Progress& progress)
     : folder(dataFolder), rules(regional) {
     qCDebug(lcTrace) << "opening the journal in" << folder;
     const QString fileName = journalFile(folder);
@@ -36,13 +40,19 @@ DreamStore::DreamStore(const QString& dataFolder, const Regional& regional)
             QDir().mkdir(folder);
         createDefaultFile();
     }
-    document = std::make_unique<JournalDocument>(fileName, rules.decimalSeparator);
+    document = std::make_unique<JournalDocument>(fileName, rules.decimalSeparator,
+                                                 [&progress](double share) {
+                                                     if (progress)
+                                                         progress(documentShare * share);
+                                                 });
     journal = document->root();
     document->setEncoding(QStringLiteral("Windows-1251"));
     // At first every record, by date, ascending: the arrangement's own defaults.
     arranged = std::make_unique<DreamArrangement>(*this);
     arranged->arrange();
     displaySettings = std::make_unique<Settings>(folder);
+    if (progress)
+        progress(1);
 }
 
 DreamStore::~DreamStore() {
@@ -214,8 +224,8 @@ void DreamStore::deleteDream(int viewIndex) {
     arranged->arrange();
 }
 
-void DreamStore::save() {
-    document->save();
+void DreamStore::save(const Progress& progress) {
+    document->save(progress);
 }
 
 QStringList DreamStore::names(NameListKind kind) const {

@@ -18,12 +18,16 @@ class Settings;
 //
 // Records are addressed by view index (0 .. count()-1) or by table row (view index + 1;
 // row 0 is the header), as each operation says. Indexes outside the view throw Error.
+//
+// A store may be built on a worker thread and then handed to the thread that uses it; from then
+// on it belongs to that thread alone.
 class DreamStore {
 public:
     // Keeps data.xml and ini.txt in dataFolder. Writes the default data file when there is
     // none (creating the folder), then loads it; a file that cannot be loaded throws Error and
-    // is left untouched.
-    explicit DreamStore(const QString& dataFolder, const Regional& regional = Regional::system());
+    // is left untouched. `progress` follows the load, on the constructing thread.
+    explicit DreamStore(const QString& dataFolder, const Regional& regional = Regional::system(),
+                        const Progress& progress = {});
     ~DreamStore();
     DreamStore(const DreamStore&) = delete;
     DreamStore& operator=(const DreamStore&) = delete;
@@ -55,8 +59,11 @@ public:
     // A record of today with the defaults, of the filtered kind; re-arranges.
     void newDream();
     void deleteDream(int viewIndex);
-    void save();
+    // `progress` follows the writing of the records.
+    void save(const Progress& progress = {});
 
+    // The sort and filter keys of every record, in document order.
+    const DreamKeys& keys() { return document->keys(); }
     QStringList names(NameListKind kind) const;
     QString name(NameListKind kind, int i) const;
     int nameCount(NameListKind kind) const;

@@ -1,6 +1,7 @@
 #include "exchange_sort.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <climits>
 #include <cstdint>
@@ -201,6 +202,125 @@ long long countTurns(std::span<const Entry> group, int smallerCount, std::span<i
     return sum + turns[0];
 }
 
+// Keys with a few distinct values, as ratings and durations have, are sorted by counting:
+// a rank per key from a small table, then one pass that places each entry in its rank's run
+// and counts the smaller entries passed so far per rank.
+constexpr int maxCountedKeys = 64;
+
+// The rank of every key among the distinct keys, or false when there are more than
+// maxCountedKeys of them.
+bool rankFewKeys(std::span<const double> keys, std::vector<std::uint8_t>& ranks,
+                 std::vector<int>& rankCounts) {
+    // Open addressing on the key's bits; 0.0 and -0.0 are one key.
+    constexpr int slots = 4 * maxCountedKeys;
+    std::array<double, slots> slotKey{};
+    std::array<int, slots> slotRank;
+    slotRank.fill(-1);
+    const auto slotOf = [&](double key) {
+        const std::uint64_t bits = key == 0.0 ? 0 : std::bit_cast<std::uint64_t>(key);
+        int slot = int((bits * 0x9E3779B97F4A7C15u) >> 56) % slots;
+        while (slotRank[slot] >= 0 && slotKey[slot] != key)
+            slot = (slot + 1) % slots;
+        return slot;
+    };
+    std::vector<double> distinct;
+    for (const double key : keys) {
+        const int slot = slotOf(key);
+        if (slotRank[slot] >= 0)
+            continue;
+        if (int(distinct.size()) == maxCountedKeys)
+            return false;
+        slotKey[slot] = key;
+        slotRank[slot] = 0;
+        distinct.push_back(key);
+    }
+    std::sort(distinct.begin(), distinct.end());
+    for (int rank = 0; rank < int(distinct.size()); ++rank)
+        slotRank[slotOf(distinct[rank])] = rank;
+    ranks.resize(keys.size());
+    rankCounts.assign(distinct.size(), 0);
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        ranks[k] = std::uint8_t(slotRank[slotOf(keys[k])]);
+        ++rankCounts[ranks[k]];
+    }
+    return true;
+}
+
+// The entries sorted by rank, keeping the positions' order within a rank, each with its count
+// of smaller keys before it.
+void sortByRank(std::span<const double> keys, bool ascending, std::span<const std::uint8_t> ranks,
+                std::span<const int> rankCounts, std::vector<Entry>& entries) {
+    const int rankCount = int(rankCounts.size());
+    std::vector<int> next(rankCounts.size());
+    for (int rank = 1; rank < rankCount; ++rank)
+        next[rank] = next[rank - 1] + rankCounts[rank - 1];
+    std::vector<int> smaller(rankCounts.size(), 0); // entries passed with a smaller rank
+    for (int k = 0; k < int(keys.size()); ++k) {
+        const int rank = ranks[std::size_t(k)];
+        entries[std::size_t(next[rank]++)] = {ascending ? keys[k] : -keys[k], k, smaller[rank]};
+        for (int larger = rank + 1; larger < rankCount; ++larger)
+            ++smaller[larger];
+    }
+}
+
+// An integer image of a key in the keys' order: the sign bit set for positive keys, every bit
+// flipped for negative ones. 0.0 and -0.0 are one key.
+std::uint64_t orderedBits(double key) {
+    const auto bits = key == 0.0 ? std::uint64_t(0) : std::bit_cast<std::uint64_t>(key);
+    return bits >> 63 ? ~bits : bits | (std::uint64_t(1) << 63);
+}
+
+// Sorts the entries, given in position order, by key, keeping the positions' order among equal
+// keys: a counting pass on the first bits in which the keys differ, about one bucket per entry,
+// then a stable sort of each bucket, which holds a few entries when the keys spread as dates
+// do.
+void sortByKey(std::vector<Entry>& entries) {
+    const std::size_t n = entries.size();
+    std::vector<std::uint64_t> bits(n);
+    std::uint64_t differing = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        bits[k] = orderedBits(entries[k].key);
+        differing |= bits[k] ^ bits[0];
+    }
+    if (differing == 0)
+        return;
+    const int bucketBits = std::clamp(int(std::bit_width(n)), 8, 22);
+    const std::size_t bucketCount = std::size_t(1) << bucketBits;
+    const int shift = std::max(0, 64 - std::countl_zero(differing) - bucketBits);
+    const auto bucketOf = [&](std::size_t k) {
+        return std::size_t(bits[k] >> shift) & (bucketCount - 1);
+    };
+    std::vector<int> next(bucketCount + 1, 0);
+    for (std::size_t k = 0; k < n; ++k)
+        ++next[bucketOf(k) + 1];
+    for (std::size_t bucket = 1; bucket <= bucketCount; ++bucket)
+        next[bucket] += next[bucket - 1];
+    std::vector<Entry> sorted(n);
+    for (std::size_t k = 0; k < n; ++k)
+        sorted[std::size_t(next[bucketOf(k)]++)] = entries[k];
+    // next[b] is now the end of bucket b, and so the start of bucket b + 1. A small bucket is
+    // sorted by insertion, which keeps equal keys in order without a buffer.
+    const auto byKey = [](const Entry& a, const Entry& b) { return a.key < b.key; };
+    constexpr std::size_t smallBucket = 32;
+    for (std::size_t bucket = 0, begin = 0; bucket < bucketCount; ++bucket) {
+        const auto end = std::size_t(next[bucket]);
+        if (end - begin > smallBucket) {
+            std::stable_sort(sorted.begin() + std::ptrdiff_t(begin),
+                             sorted.begin() + std::ptrdiff_t(end), byKey);
+        } else {
+            for (std::size_t k = begin + 1; k < end; ++k) {
+                const Entry entry = sorted[k];
+                std::size_t at = k;
+                for (; at > begin && entry.key < sorted[at - 1].key; --at)
+                    sorted[at] = sorted[at - 1];
+                sorted[at] = entry;
+            }
+        }
+        begin = end;
+    }
+    entries = std::move(sorted);
+}
+
 } // namespace
 
 std::vector<int> exchangeSortOrder(std::span<const double> keys, bool ascending) {
@@ -210,28 +330,41 @@ std::vector<int> exchangeSortOrder(std::span<const double> keys, bool ascending)
         return order;
 
     // Negating keeps -0.0 and 0.0 equal, so they stay one group as the plain sort sees them.
-    // The stable sort leaves each group's members in their positions' order.
+    // Sorted, each group's members stay in their positions' order.
     std::vector<Entry> entries(keys.size());
-    for (int k = 0; k < n; ++k)
-        entries[k] = {ascending ? keys[k] : -keys[k], k, 0};
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    std::vector<std::uint8_t> ranks;
+    std::vector<int> rankCounts;
+    // A descending order is the ascending one of the negated keys, whose ranks are the
+    // reverse.
+    if (rankFewKeys(keys, ranks, rankCounts)) {
+        if (!ascending) {
+            for (std::uint8_t& rank : ranks)
+                rank = std::uint8_t(rankCounts.size() - 1 - rank);
+            std::reverse(rankCounts.begin(), rankCounts.end());
+        }
+        sortByRank(keys, ascending, ranks, rankCounts, entries);
+    } else {
+        for (int k = 0; k < n; ++k)
+            entries[k] = {ascending ? keys[k] : -keys[k], k, 0};
+        sortByKey(entries);
 
-    // Walking the positions, `passed` holds the sorted indexes of the entries already walked;
-    // the smaller keys among them are those below the start of the entry's group. Until the
-    // groups are placed, `order` lends its room to the sorted index of each position.
-    std::vector<int> groupBegin(keys.size());
-    for (int k = 0, begin = 0; k < n; ++k) {
-        if (entries[k].key != entries[begin].key)
-            begin = k;
-        groupBegin[entries[k].position] = begin;
-        order[entries[k].position] = k;
-    }
-    IndexSet passed(n);
-    passed.reset(n, false);
-    for (int p = 0; p < n; ++p) {
-        entries[order[p]].smallerBefore = passed.countBelow(groupBegin[p]);
-        passed.insert(order[p]);
+        // Walking the positions, `passed` holds the sorted indexes of the entries already
+        // walked; the smaller keys among them are those below the start of the entry's group.
+        // Until the groups are placed, `order` lends its room to the sorted index of each
+        // position.
+        std::vector<int> groupBegin(keys.size());
+        for (int k = 0, begin = 0; k < n; ++k) {
+            if (entries[k].key != entries[begin].key)
+                begin = k;
+            groupBegin[entries[k].position] = begin;
+            order[entries[k].position] = k;
+        }
+        IndexSet passed(n);
+        passed.reset(n, false);
+        for (int p = 0; p < n; ++p) {
+            entries[order[p]].smallerBefore = passed.countBelow(groupBegin[p]);
+            passed.insert(order[p]);
+        }
     }
 
     IndexSet freeSlots(n);

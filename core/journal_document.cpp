@@ -1,101 +1,124 @@
 #include "journal_document.h"
 
 #include "convert.h"
-#include "cp1251.h"
 #include "error.h"
+#include "journal_text.h"
+#include "journal_writer.h"
 #include "save_file.h"
 
-#include <QFile>
-#include <QRegularExpression>
-#include <QStringDecoder>
+#include <algorithm>
 #include <cstring>
 
 namespace {
-bool isBlank(const char* text) {
-    for (; *text; ++text)
-        if (!std::strchr(" \t\r\n", *text))
-            return false;
-    return true;
-}
+// Shares of a load's progress: reading the file, then parsing it, then indexing the records.
+constexpr double readShare = 0.35;
+constexpr double parsedShare = 0.85;
 
-// A whitespace-only text kept as the only child (the load keeps it so that a value of blanks
-// survives) is layout, not content, once the element gets child elements.
-void dropLayoutText(pugi::xml_node parent) {
-    const pugi::xml_node first = parent.first_child();
-    if (first && first == parent.last_child() && first.type() == pugi::node_pcdata &&
-        isBlank(first.value()))
-        parent.remove_child(first);
-}
-
-pugi::xml_node appendElement(pugi::xml_node parent, const char* name) {
-    dropLayoutText(parent);
-    return parent.append_child(name);
-}
-
-pugi::xml_node childElement(pugi::xml_node parent, const char* name) {
-    const pugi::xml_node child = parent.child(name);
-    return child ? child : appendElement(parent, name);
-}
-
-// The same, as the document holds it, for the numbers: no conversion to UTF-16 on the way.
+// The text of an element as the document holds it: the element's own text, or that of its only
+// child. An element with no content reads as the empty text.
 std::string_view elementValue(pugi::xml_node element) {
+    const char* value = element.value(); // the text the parser found as its first content
     const pugi::xml_node first = element.first_child();
     if (!first)
-        return std::string_view();
-    if (first != element.last_child() || first.type() != pugi::node_pcdata)
+        return value;
+    if (*value || first != element.last_child() || first.type() != pugi::node_pcdata)
         throw Error(QStringLiteral("Element does not contain a single text node"));
     return first.value();
 }
 
-QString elementText(pugi::xml_node element) {
-    const std::string_view value = elementValue(element);
-    return QString::fromUtf8(value.data(), qsizetype(value.size()));
+// Plain ASCII is read as it stands; anything else is decoded first, so that references count
+// and a message shows the text as the user would.
+bool needsDecoding(std::string_view value) {
+    return std::any_of(value.begin(), value.end(),
+                       [](char c) { return c == '&' || static_cast<unsigned char>(c) >= 0x80; });
 }
 
-void setElementText(pugi::xml_node element, const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    pugi::xml_node first = element.first_child();
-    if (!(first && first == element.last_child() && first.type() == pugi::node_pcdata)) {
-        while (element.first_child())
-            element.remove_child(element.first_child());
-        first = element.append_child(pugi::node_pcdata);
-    }
-    first.set_value(utf8.constData());
+int readInteger(std::string_view value) {
+    return needsDecoding(value) ? parseInteger(decodeText(value)) : parseInteger(value);
+}
+
+double readFloat(std::string_view value) {
+    return needsDecoding(value) ? parseFloat(decodeText(value)) : parseFloat(value);
+}
+
+QString elementText(pugi::xml_node element) {
+    return decodeText(elementValue(element));
 }
 
 Error listIndexError(int i) {
     return Error(QStringLiteral("List index out of bounds (%1)").arg(i));
 }
 
-// The encoding named in the XML declaration at the start of the bytes, or an empty text.
-QString declaredEncoding(const QByteArray& bytes) {
-    if (!bytes.startsWith("<?xml"))
-        return QString();
-    const qsizetype end = bytes.indexOf("?>");
-    if (end < 0)
-        return QString();
-    static const QRegularExpression encoding(
-        QStringLiteral("encoding\\s*=\\s*[\"']([^\"']*)[\"']"));
-    const auto match = encoding.match(QString::fromLatin1(bytes.left(end)));
-    return match.hasMatch() ? match.captured(1) : QString();
-}
-
-bool isCp1251Name(const QString& name) {
-    return name.compare(u"windows-1251", Qt::CaseInsensitive) == 0 ||
-           name.compare(u"cp1251", Qt::CaseInsensitive) == 0;
-}
-
-bool isUtf8Name(const QString& name) {
-    return name.isEmpty() || name.compare(u"utf-8", Qt::CaseInsensitive) == 0 ||
-           name.compare(u"utf8", Qt::CaseInsensitive) == 0;
-}
-
-struct ByteWriter : pugi::xml_writer {
-    QByteArray bytes;
-    void write(const void* data, size_t size) override {
-        bytes.append(static_cast<const char*>(data), qsizetype(size));
+const char* keyName(DreamKeys::Key key) {
+    switch (key) {
+    case DreamKeys::Key::Date:
+        return "dt";
+    case DreamKeys::Key::Clarity:
+        return "clarity";
+    case DreamKeys::Key::Duration:
+        return "duration";
+    case DreamKeys::Key::Type:
+        return "type";
     }
-};
+    Q_UNREACHABLE();
+}
+
+constexpr DreamKeys::Key allKeys[] = {DreamKeys::Key::Date, DreamKeys::Key::Clarity,
+                                      DreamKeys::Key::Duration, DreamKeys::Key::Type};
+
+// Compared in line: a load compares every child name of a million records.
+template <std::size_t size> bool nameIs(const char* name, const char (&expected)[size]) {
+    for (std::size_t i = 0; i < size; ++i)
+        if (name[i] != expected[i])
+            return false;
+    return true;
+}
+
+// The key whose element has this name, or -1.
+int keyNamed(const char* name) {
+    switch (name[0]) {
+    case 'd':
+        return nameIs(name, "dt")         ? int(DreamKeys::Key::Date)
+               : nameIs(name, "duration") ? int(DreamKeys::Key::Duration)
+                                          : -1;
+    case 'c':
+        return nameIs(name, "clarity") ? int(DreamKeys::Key::Clarity) : -1;
+    case 't':
+        return nameIs(name, "type") ? int(DreamKeys::Key::Type) : -1;
+    default:
+        return -1;
+    }
+}
+
+// The key elements of a record: the first child of each name, as the getters find it.
+void keyElements(pugi::xml_node dream, pugi::xml_node (&elements)[4]) {
+    int found = 0;
+    for (pugi::xml_node child = dream.first_child(); child && found < 4;
+         child = child.next_sibling()) {
+        const int key = keyNamed(child.name());
+        if (key >= 0 && !elements[key]) {
+            elements[key] = child;
+            ++found;
+        }
+    }
+}
+
+// Reads one key into the keys as the getter would read it, and says why when it cannot.
+void readKey(DreamKeys& keys, int record, DreamKeys::Key key, pugi::xml_node element) {
+    try {
+        // A missing element reads as an empty one.
+        const std::string_view value = element ? elementValue(element) : std::string_view();
+        if (key == DreamKeys::Key::Date)
+            keys.setDate(record, readFloat(value));
+        else
+            keys.setInteger(key, record, readInteger(value));
+    } catch (const Error&) {
+        if (key == DreamKeys::Key::Date)
+            keys.setDate(record, std::nullopt);
+        else
+            keys.setInteger(key, record, std::nullopt);
+    }
+}
 } // namespace
 
 // --- collections ---
@@ -114,33 +137,18 @@ pugi::xml_node NodeCollection::item(int i) const {
     return index->items[std::size_t(i)];
 }
 
-void NodeCollection::prefetchElement(int i) const {
-    if (i < 0 || i >= count())
-        return;
-    // The element's first children are allocated right after it.
-    const char* node =
-        reinterpret_cast<const char*>(index->items[std::size_t(i)].internal_object());
-    for (int line = 0; line < 3; ++line)
-        __builtin_prefetch(node + 64 * line);
-}
-
-void NodeCollection::prefetchText(int i) const {
-    if (i < 0 || i >= count())
-        return;
-    // The names and values of the children lie together in the file's text.
-    const char* text = index->items[std::size_t(i)].first_child().name();
-    for (int line = 0; line < 5; ++line)
-        __builtin_prefetch(text + 64 * line);
-}
-
 void NodeCollection::remove(int i) {
     index->element.remove_child(item(i));
     index->items.erase(index->items.begin() + i);
+    if (index->keys)
+        index->keys->remove(i);
 }
 
 pugi::xml_node NodeCollection::appendItem() {
-    const pugi::xml_node appended = appendElement(index->element, itemTag);
+    const pugi::xml_node appended = document->appendElement(index->element, itemTag);
     index->items.push_back(appended);
+    if (index->keys)
+        index->keys->insert(index->keys->count());
     return appended;
 }
 
@@ -149,6 +157,8 @@ pugi::xml_node NodeCollection::insertItem(int i) {
         return appendItem();
     const pugi::xml_node inserted = index->element.insert_child_before(itemTag, item(i));
     index->items.insert(index->items.begin() + i, inserted);
+    if (index->keys)
+        index->keys->insert(i);
     return inserted;
 }
 
@@ -156,40 +166,45 @@ QString NameList::at(int i) const {
     return elementText(item(i));
 }
 void NameList::replace(int i, const QString& name) {
-    setElementText(item(i), name);
+    document->setText(item(i), encodeText(name));
 }
 void NameList::append(const QString& name) {
-    setElementText(appendItem(), name);
+    document->setText(appendItem(), encodeText(name));
 }
 void NameList::insert(int i, const QString& name) {
-    setElementText(insertItem(i), name);
+    document->setText(insertItem(i), encodeText(name));
 }
 
 DreamNode DreamList::at(int i) const {
-    return DreamNode(document, item(i));
+    return DreamNode(document, item(i), i);
 }
 DreamNode DreamList::append() {
-    return DreamNode(document, appendItem());
+    const pugi::xml_node appended = appendItem();
+    return DreamNode(document, appended, count() - 1);
 }
 
 // --- records ---
 
 int DreamNode::integer(const char* name) const {
-    return parseInteger(elementValue(childElement(element, name)));
+    return readInteger(elementValue(document->childElement(element, name)));
+}
+
+void DreamNode::setText(const char* name, const QByteArray& bytes) {
+    document->setText(document->childElement(element, name), bytes);
 }
 
 void DreamNode::setInteger(const char* name, int value) {
-    setElementText(childElement(element, name), formatInteger(value));
+    setText(name, formatInteger(value).toLatin1());
 }
 
 double DreamNode::dt() const {
-    return parseFloat(elementValue(childElement(element, "dt")));
+    return readFloat(elementValue(document->childElement(element, "dt")));
 }
 int DreamNode::clock() const {
     return integer("clock");
 }
 QString DreamNode::subject() const {
-    return elementText(childElement(element, "subject"));
+    return elementText(document->childElement(element, "subject"));
 }
 int DreamNode::type() const {
     return integer("type");
@@ -207,20 +222,22 @@ int DreamNode::duration() const {
     return integer("duration");
 }
 QString DreamNode::text() const {
-    return elementText(childElement(element, "text"));
+    return elementText(document->childElement(element, "text"));
 }
 
 void DreamNode::setDt(double value) {
-    setElementText(childElement(element, "dt"), formatFloat(value, document->decimalSeparator()));
+    setText("dt", encodeText(formatFloat(value, document->decimalSeparator())));
+    document->keyChanged(element, record, DreamKeys::Key::Date);
 }
 void DreamNode::setClock(int value) {
     setInteger("clock", value);
 }
 void DreamNode::setSubject(const QString& value) {
-    setElementText(childElement(element, "subject"), value);
+    setText("subject", encodeText(value));
 }
 void DreamNode::setType(int value) {
     setInteger("type", value);
+    document->keyChanged(element, record, DreamKeys::Key::Type);
 }
 void DreamNode::setPlace(int value) {
     setInteger("place", value);
@@ -230,12 +247,14 @@ void DreamNode::setPosition(int value) {
 }
 void DreamNode::setClarity(int value) {
     setInteger("clarity", value);
+    document->keyChanged(element, record, DreamKeys::Key::Clarity);
 }
 void DreamNode::setDuration(int value) {
     setInteger("duration", value);
+    document->keyChanged(element, record, DreamKeys::Key::Duration);
 }
 void DreamNode::setText(const QString& value) {
-    setElementText(childElement(element, "text"), value);
+    setText("text", encodeText(value));
 }
 
 // --- root ---
@@ -243,64 +262,57 @@ void DreamNode::setText(const QString& value) {
 NameList JournalRoot::nameList(NameListKind kind) const {
     switch (kind) {
     case NameListKind::Clocks:
-        return NameList(document, childElement(element, "Clocks"), "clock");
+        return NameList(document, document->childElement(element, "Clocks"), "clock");
     case NameListKind::Types:
-        return NameList(document, childElement(element, "Types"), "type");
+        return NameList(document, document->childElement(element, "Types"), "type");
     case NameListKind::Places:
-        return NameList(document, childElement(element, "Places"), "place");
+        return NameList(document, document->childElement(element, "Places"), "place");
     case NameListKind::Positions:
-        return NameList(document, childElement(element, "Positions"), "position");
+        return NameList(document, document->childElement(element, "Positions"), "position");
     }
     Q_UNREACHABLE();
 }
 DreamList JournalRoot::dreams() const {
-    return DreamList(document, childElement(element, "Dreams"));
+    return DreamList(document, document->childElement(element, "Dreams"));
 }
 
 // --- document ---
 
-// The file's bytes as pugixml reads them: UTF-8, or with a byte order mark, UTF-16 and UTF-8
-// that pugixml converts itself. Other encodings are turned into UTF-8 here.
-QByteArray JournalDocument::readText(pugi::xml_encoding& encoding) const {
-    QByteArray bytes = readFileWhole(fileName);
-
-    encoding = pugi::encoding_auto;
-    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") ||
-        bytes.startsWith("\xFE\xFF"))
-        return bytes;
-    encoding = pugi::encoding_utf8;
-    const QString declared = declaredEncoding(bytes);
-    if (isCp1251Name(declared))
-        return cp1251ToUtf8(bytes);
-    if (isUtf8Name(declared))
-        return bytes;
-    QStringDecoder decoder(declared.toLatin1().constData());
-    if (!decoder.isValid())
-        throw Error(QStringLiteral("Cannot load '%1': the encoding '%2' is not supported")
-                        .arg(fileName, declared));
-    return QString(decoder.decode(bytes)).toUtf8();
-}
-
-JournalDocument::JournalDocument(const QString& fileName, QChar decimalSeparator)
+JournalDocument::JournalDocument(const QString& fileName, QChar decimalSeparator,
+                                 const Progress& progress)
     : fileName(fileName), separator(decimalSeparator) {
-    pugi::xml_encoding encoding;
-    text = readText(encoding);
-    const unsigned options = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments |
-                             pugi::parse_pi | pugi::parse_doctype | pugi::parse_ws_pcdata_single;
-    // Parsed where it lies: the document's texts stay in this buffer, which it keeps.
-    const pugi::xml_parse_result result =
-        document.load_buffer_inplace(text.data(), std::size_t(text.size()), options, encoding);
+    const auto report = [&progress](double share) {
+        if (progress)
+            progress(share);
+    };
+    text = readJournalText(fileName, [&](qint64 read, qint64 size) {
+        report(readShare * double(read) / double(size));
+    });
+    // The values stay as the file has them: no references are resolved, and a text that is the
+    // first content of its element is kept in the element itself, which halves the nodes of a
+    // record. A text of blanks alone is a value (a name of blanks), not layout.
+    const unsigned options = pugi::parse_cdata | pugi::parse_wconv_attribute | pugi::parse_eol |
+                             pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi |
+                             pugi::parse_doctype | pugi::parse_ws_pcdata_single |
+                             pugi::parse_embed_pcdata;
+    const pugi::xml_parse_result result = document.load_buffer_inplace(
+        text.data(), std::size_t(text.size()), options, pugi::encoding_utf8);
     if (!result) {
-        // Parsing changed the buffer; the place of the error is counted in the file's text.
-        const QByteArray before = readText(encoding).left(qsizetype(result.offset));
-        const qsizetype lineStart = before.lastIndexOf('\n') + 1;
-        const int line = int(before.count('\n')) + 1;
-        const int column = int(QString::fromUtf8(before.mid(lineStart)).size()) + 1;
+        const TextPlace place = placesInJournalFile(fileName, {qsizetype(result.offset)}).front();
         throw Error(QStringLiteral("Cannot load '%1': %2 at line %3, column %4")
                         .arg(fileName, QString::fromUtf8(result.description()))
-                        .arg(line)
-                        .arg(column));
+                        .arg(place.line)
+                        .arg(place.column));
     }
+    report(parsedShare);
+
+    // The records and their keys now, so that the load does all the reading.
+    const pugi::xml_node rootElement = document.document_element();
+    if (std::strcmp(rootElement.name(), "Contents") == 0)
+        if (const pugi::xml_node dreams = rootElement.child("Dreams"))
+            indexOf(dreams, "Dream",
+                    [&](double share) { report(parsedShare + (1 - parsedShare) * share); });
+    report(1);
 }
 
 void JournalDocument::setEncoding(const QString& encoding) {
@@ -312,26 +324,24 @@ void JournalDocument::setEncoding(const QString& encoding) {
     pugi::xml_attribute attribute = declaration.attribute("encoding");
     if (!attribute)
         attribute = declaration.append_attribute("encoding");
-    attribute.set_value(encoding.toUtf8().constData());
+    attribute.set_value(encodeText(encoding, true).constData());
 }
 
-void JournalDocument::save() const {
-    ByteWriter writer;
-    document.save(writer, "\t", pugi::format_default, pugi::encoding_utf8);
+void JournalDocument::save(const Progress& progress) const {
     const pugi::xml_node declaration = document.first_child();
     const QString encoding = declaration.type() == pugi::node_declaration
-                                 ? QString::fromUtf8(declaration.attribute("encoding").value())
+                                 ? decodeText(declaration.attribute("encoding").value())
                                  : QString();
-    QByteArray bytes;
-    if (isCp1251Name(encoding))
-        bytes = utf8ToCp1251(writer.bytes);
-    else if (isUtf8Name(encoding))
-        bytes = std::move(writer.bytes);
-    else
+    if (!isCp1251Name(encoding) && !isUtf8Name(encoding))
         throw Error(
             QStringLiteral("Cannot save '%1' in the encoding '%2'").arg(fileName, encoding));
-
-    writeFileWhole(fileName, bytes);
+    writeFileWhole(fileName, [&](QIODevice& device) {
+        JournalWriter writer(device, fileName, !isCp1251Name(encoding));
+        writer.setDroppedTexts(droppedTexts);
+        if (records && progress)
+            writer.setProgress(records->element, int(records->items.size()), progress);
+        writer.write(document);
+    });
 }
 
 JournalRoot JournalDocument::root() {
@@ -341,18 +351,106 @@ JournalRoot JournalDocument::root() {
     if (std::strcmp(root.name(), "Contents") != 0)
         throw Error(QStringLiteral("'%1' is not a dream journal: its root element is <%2>, not "
                                    "<Contents>")
-                        .arg(fileName, QString::fromUtf8(root.name())));
+                        .arg(fileName, decodeText(root.name())));
     return JournalRoot(this, root);
 }
 
-ItemIndex* JournalDocument::indexOf(pugi::xml_node element, const char* itemTag) {
+const DreamKeys& JournalDocument::keys() {
+    root().dreams(); // indexes the records when the file had none
+    return *records->keys;
+}
+
+ItemIndex* JournalDocument::indexOf(pugi::xml_node element, const char* itemTag,
+                                    const Progress& progress) {
     for (const auto& index : indexes)
         if (index->element == element)
             return index.get();
     auto index = std::make_unique<ItemIndex>();
     index->element = element;
-    for (pugi::xml_node item = element.child(itemTag); item; item = item.next_sibling(itemTag))
-        index->items.push_back(item);
+    // The first record list reached is the root's: the store reaches nothing else by that tag.
+    if (!records && std::strcmp(itemTag, "Dream") == 0) {
+        records = index.get();
+        indexRecords(*index, progress);
+    } else {
+        for (pugi::xml_node item = element.child(itemTag); item; item = item.next_sibling(itemTag))
+            index->items.push_back(item);
+    }
     indexes.push_back(std::move(index));
     return indexes.back().get();
+}
+
+// One walk over the records, reading their keys as it goes. A record's elements lie together
+// in the file's text, a thousand bytes or so after the last record's: fetched a few records
+// ahead, they are at hand when their turn comes.
+void JournalDocument::indexRecords(ItemIndex& index, const Progress& progress) {
+    index.keys = std::make_unique<DreamKeys>();
+    DreamKeys& keys = *index.keys;
+    constexpr int fetchAhead = 8;
+    pugi::xml_node ahead = index.element.first_child();
+    for (int step = 0; ahead && step < fetchAhead; ++step)
+        ahead = ahead.next_sibling();
+    for (pugi::xml_node dream = index.element.first_child(); dream; dream = dream.next_sibling()) {
+        if (ahead) {
+            const char* text = ahead.name();
+            for (int line = 0; line < 4; ++line)
+                __builtin_prefetch(text + 64 * line);
+            ahead = ahead.next_sibling();
+        }
+        if (dream.type() != pugi::node_element || !nameIs(dream.name(), "Dream"))
+            continue;
+        const int record = int(index.items.size());
+        index.items.push_back(dream);
+        pugi::xml_node elements[4] = {};
+        keyElements(dream, elements);
+        keys.insert(record);
+        for (const DreamKeys::Key key : allKeys)
+            readKey(keys, record, key, elements[int(key)]);
+        // The share of the file passed, which the records fill.
+        if (progress && record % 65536 == 0 && !text.isEmpty()) {
+            const auto at = reinterpret_cast<std::uintptr_t>(dream.name()) -
+                            reinterpret_cast<std::uintptr_t>(text.constData());
+            progress(std::clamp(double(at) / double(text.size()), 0.0, 1.0));
+        }
+    }
+}
+
+void JournalDocument::keyChanged(pugi::xml_node dream, int& record, DreamKeys::Key key) {
+    if (!records || dream.parent() != records->element)
+        return;
+    const std::vector<pugi::xml_node>& items = records->items;
+    if (record < 0 || record >= int(items.size()) || items[std::size_t(record)] != dream)
+        record = int(std::find(items.begin(), items.end(), dream) - items.begin());
+    if (record == int(items.size()))
+        return;
+    readKey(*records->keys, record, key, dream.child(keyName(key)));
+}
+
+// A whitespace-only text kept as the only content (the load keeps it so that a value of blanks
+// survives) is layout, not content, once the element gets child elements.
+pugi::xml_node JournalDocument::appendElement(pugi::xml_node parent, const char* name) {
+    const pugi::xml_node first = parent.first_child();
+    if (!first && *parent.value() && isBlank(parent.value()) &&
+        std::find(droppedTexts.begin(), droppedTexts.end(), parent) == droppedTexts.end())
+        droppedTexts.push_back(parent);
+    else if (first && first == parent.last_child() && first.type() == pugi::node_pcdata &&
+             isBlank(first.value()))
+        parent.remove_child(first);
+    return parent.append_child(name);
+}
+
+pugi::xml_node JournalDocument::childElement(pugi::xml_node parent, const char* name) {
+    const pugi::xml_node child = parent.child(name);
+    return child ? child : appendElement(parent, name);
+}
+
+// Replaces the element's content with the text.
+void JournalDocument::setText(pugi::xml_node element, const QByteArray& bytes) {
+    const pugi::xml_node first = element.first_child();
+    const bool ownText = *element.value() || element.text().data() == element;
+    if (first && (ownText || first != element.last_child() || first.type() != pugi::node_pcdata))
+        while (element.first_child())
+            element.remove_child(element.first_child());
+    droppedTexts.erase(std::remove(droppedTexts.begin(), droppedTexts.end(), element),
+                       droppedTexts.end());
+    element.text().set(bytes.constData(), std::size_t(bytes.size()));
 }

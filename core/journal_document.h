@@ -1,8 +1,11 @@
 #pragma once
 
+#include "dream_keys.h"
+
 #include <QByteArray>
 #include <QChar>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <pugixml.hpp>
 #include <vector>
@@ -16,11 +19,16 @@ class JournalDocument;
 // The four lists of names; a record refers to an entry by its index.
 enum class NameListKind { Clocks, Types, Places, Positions };
 
+// How far a long task has come, as the share done from 0 to 1; called on the task's thread.
+using Progress = std::function<void(double share)>;
+
 // The item elements of one collection element, in document order. Kept up to date by every add,
 // insert and remove, so that reaching item i costs the same for the first and the millionth.
+// The record list's index also holds the records' keys.
 struct ItemIndex {
     pugi::xml_node element;
     std::vector<pugi::xml_node> items;
+    std::unique_ptr<DreamKeys> keys;
 };
 
 class NodeCollection {
@@ -28,11 +36,6 @@ public:
     int count() const;
     // Throws Error "List index out of bounds (i)" outside the collection.
     void remove(int i);
-    // Hints for walks over many items that read a value or two of each: without them every
-    // item waits on memory. Fetch an item's element some steps ahead, then, a few steps later,
-    // once the element is at hand, the text where its children lie.
-    void prefetchElement(int i) const;
-    void prefetchText(int i) const;
 
 protected:
     NodeCollection(JournalDocument* document, pugi::xml_node element, const char* itemTag);
@@ -57,11 +60,13 @@ public:
 };
 
 // One record. The getters read the child's text (see JournalDocument for the value forms) and
-// throw Error when it does not convert.
+// throw Error when it does not convert. The setters keep the document's record keys current.
 class DreamNode {
 public:
-    DreamNode(const JournalDocument* document, pugi::xml_node element)
-        : document(document), element(element) {}
+    // `record` is the node's index among the records when the caller knows it, so that a
+    // changed key finds its place in the keys at once.
+    DreamNode(JournalDocument* document, pugi::xml_node element, int record = -1)
+        : document(document), element(element), record(record) {}
 
     double dt() const;
     int clock() const;
@@ -86,9 +91,11 @@ public:
 private:
     int integer(const char* name) const;
     void setInteger(const char* name, int value);
+    void setText(const char* name, const QByteArray& bytes);
 
-    const JournalDocument* document;
+    JournalDocument* document;
     pugi::xml_node element;
+    int record;
 };
 
 class DreamList : public NodeCollection {
@@ -115,27 +122,48 @@ private:
 // The document of one file. Loads files declared in Windows-1251, UTF-8, UTF-16 or any other
 // encoding the platform converts; saves in Windows-1251 or UTF-8, as the declaration names.
 // Numbers with a fraction are written with the given decimal separator.
+//
+// The document holds the file's own Windows-1251 bytes, parsed in place, and reads and writes
+// a value's text only when asked (see journal_text.h). The records and their keys are indexed
+// as the file is loaded.
 class JournalDocument {
 public:
-    // Throws Error naming the file, and for XML errors the line and column.
-    JournalDocument(const QString& fileName, QChar decimalSeparator);
+    // Throws Error naming the file, and for a damaged file the line and column. A file whose
+    // text cannot be saved back as it is counts as damaged.
+    explicit JournalDocument(const QString& fileName, QChar decimalSeparator,
+                             const Progress& progress = {});
 
     void setEncoding(const QString& encoding);
     // Replaces the file whole, or leaves it as it was and throws Error.
-    void save() const;
+    void save(const Progress& progress = {}) const;
 
     // Throws Error when the root element is not "Contents".
     JournalRoot root();
     QChar decimalSeparator() const { return separator; }
 
+    // The sort and filter keys of the root's records, in document order.
+    const DreamKeys& keys();
+
 private:
     friend class NodeCollection;
-    ItemIndex* indexOf(pugi::xml_node element, const char* itemTag);
-    QByteArray readText(pugi::xml_encoding& encoding) const;
+    friend class NameList;
+    friend class DreamNode;
+    friend class JournalRoot;
+
+    ItemIndex* indexOf(pugi::xml_node element, const char* itemTag, const Progress& progress = {});
+    void indexRecords(ItemIndex& index, const Progress& progress);
+    void keyChanged(pugi::xml_node dream, int& record, DreamKeys::Key key);
+
+    pugi::xml_node appendElement(pugi::xml_node parent, const char* name);
+    pugi::xml_node childElement(pugi::xml_node parent, const char* name);
+    void setText(pugi::xml_node element, const QByteArray& bytes);
 
     QString fileName;
     QChar separator;
     QByteArray text; // the file's text, in which the document's values lie
     pugi::xml_document document;
     std::vector<std::unique_ptr<ItemIndex>> indexes;
+    ItemIndex* records = nullptr; // the index that holds the keys
+    // Elements whose only text, all blanks, was layout that went when they got child elements.
+    std::vector<pugi::xml_node> droppedTexts;
 };

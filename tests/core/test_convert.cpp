@@ -3,6 +3,7 @@
 #include "core/error.h"
 
 #include <QTest>
+#include <QtNumeric>
 
 namespace {
 Regional German() {
@@ -78,11 +79,18 @@ private slots:
         QTest::newRow("negative") << -1.25 << "-1,25";
         QTest::newRow("tiny, no exponent") << 0.00001 << "0,00001";
         QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("large, fifteen digits, no exponent")
+            << 1.2345678901234567e20 << "123456789012346000000";
+        QTest::newRow("a power of ten, not its binary value") << 1e23 << "100000000000000000000000";
+        QTest::newRow("huge") << -5e119 << "-5" + QString(119, u'0');
+        QTest::newRow("tiny") << 2.5e-300 << "0," + QString(299, u'0') + "25";
     }
     void floatText() {
         QFETCH(double, value);
         QFETCH(QString, text);
         QCOMPARE(formatFloat(value, u','), text);
+        // What is written reads back as the same number.
+        QCOMPARE(formatFloat(parseFloat(text), u','), text);
     }
 
     void floatReading_data() {
@@ -125,6 +133,9 @@ private slots:
         QTest::newRow("before 1899-12-30, six in the morning") << -1.25 << "29.12.99 06:00";
         QTest::newRow("a day count beyond the calendar shows nothing") << 9.2e18 << "";
         QTest::newRow("and so in the past") << -1e300 << "";
+        QTest::newRow("past the last date") << 1e15 << "";
+        QTest::newRow("not a number") << qQNaN() << "";
+        QTest::newRow("infinite") << qInf() << "";
     }
     void dateTimeText() {
         QFETCH(double, dt);

@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtNumeric>
 
 namespace {
 // The order that the plain exchange sort gives, as the reference.
@@ -118,15 +119,55 @@ private slots:
         QCOMPARE(View(*dreams), QList<int>({0, 1, 2}));
     }
 
+    // The error names the value, as reading the record's field would.
+    void unreadableKeyIsReported_data() {
+        QTest::addColumn<QList<FixtureDream>>("journal");
+        QTest::addColumn<int>("sortKey");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("clarity") << QList<FixtureDream>{{.clarity = "1"}, {.clarity = "x"}} << 1
+                                 << "'x' is not a valid integer value";
+        QTest::newRow("duration") << QList<FixtureDream>{{.duration = "-"}, {.duration = "7"}} << 2
+                                  << "'-' is not a valid integer value";
+    }
     void unreadableKeyIsReported() {
-        auto dreams = Open({{.clarity = "1"}, {.clarity = "x"}});
-        dreams->arrangement().setSortKey(DreamArrangement::SortKey::Clarity);
+        QFETCH(QList<FixtureDream>, journal);
+        QFETCH(int, sortKey);
+        QFETCH(QString, message);
+        auto dreams = Open(journal);
+        dreams->arrangement().setSortKey(DreamArrangement::SortKey(sortKey));
         try {
             dreams->arrangement().arrange();
             QFAIL("no error");
         } catch (const Error& e) {
-            QCOMPARE(e.message(), QStringLiteral("'x' is not a valid integer value"));
+            QCOMPARE(e.message(), message);
         }
+    }
+
+    // The keys follow every change of a record, so that the next arrangement sees it.
+    void changedKeysRearrange() {
+        auto dreams = Open({{.dt = "1", .clarity = "x"}, {.dt = "2", .clarity = "1"}});
+        DreamArrangement& arrange = dreams->arrangement();
+        arrange.setSortKey(DreamArrangement::SortKey::Clarity);
+        QVERIFY_THROWS_EXCEPTION(Error, arrange.arrange());
+        dreams->setCellText(1, Column::Clarity, QStringLiteral("0"));
+        arrange.arrange();
+        QCOMPARE(View(*dreams), QList<int>({0, 1}));
+        dreams->dreamNode(1).setClarity(-5);
+        dreams->newDream(); // clarity -1
+        QCOMPARE(View(*dreams), QList<int>({1, 2, 0}));
+        dreams->setCellText(1, Column::Type, QStringLiteral("2"));
+        arrange.setKindFilter(2);
+        arrange.arrange();
+        QCOMPARE(View(*dreams), QList<int>({1}));
+        dreams->deleteDream(0);
+        QCOMPARE(dreams->count(), 0);
+        arrange.setKindFilter(DreamArrangement::allKinds);
+        arrange.setSortKey(DreamArrangement::SortKey::Date);
+        arrange.arrange();
+        QCOMPARE(View(*dreams), QList<int>({0, 1}));
+        // A date the file cannot hold as a number cannot be read.
+        dreams->dreamNode(0).setDt(qQNaN());
+        QVERIFY_THROWS_EXCEPTION(Error, arrange.arrange());
     }
 
     // The store's view against the exchange sort over many journals with heavy ties.

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QVariant>
 #include <QtNumeric>
+#include <algorithm>
 
 namespace {
 QByteArray ReadAll(const QString& path) {
@@ -353,6 +354,54 @@ private slots:
         QCOMPARE(MessageOf([&] { dreams->cellText(1, Column::Place); }),
                  QStringLiteral("List index out of bounds (7)"));
         QCOMPARE(dreams->cellText(1, Column::Subject), QStringLiteral("subject"));
+    }
+
+    // Records whose keys cannot be read load while the view does not need those keys, show
+    // the error in their cell, and are saved as they were.
+    void unreadableRecordsLoadAndSaveAsTheyWere() {
+        WriteJournal(db,
+                     {{.dt = "2"}, {.dt = "1", .clarity = ""}, {.type = "x", .duration = "9.5"}});
+        const auto check = [](DreamStore& dreams) {
+            QCOMPARE(dreams.count(), 3);
+            QCOMPARE(dreams.arrangement().record(0), 1);
+            QCOMPARE(dreams.arrangement().record(2), 2);
+            QCOMPARE(MessageOf([&] { dreams.cellText(3, Column::Type); }),
+                     QStringLiteral("'x' is not a valid integer value"));
+            QCOMPARE(MessageOf([&] { dreams.cellText(1, Column::Clarity); }),
+                     QStringLiteral("'' is not a valid integer value"));
+            QCOMPARE(dreams.cellText(1, Column::Subject), QStringLiteral("subject"));
+        };
+        {
+            auto dreams = Open();
+            check(*dreams);
+            dreams->save();
+        }
+        auto dreams = Open();
+        check(*dreams);
+    }
+
+    // A day count that is a number but no date sorts as a number and shows no date.
+    void dayCountPastTheDates() {
+        WriteJournal(db, {{.dt = "9200000000000000000"}, {.dt = "38334"}});
+        auto dreams = Open();
+        QCOMPARE(dreams->arrangement().record(0), 1);
+        QCOMPARE(dreams->cellText(2, Column::Date), QString());
+    }
+
+    // Loading and saving tell how far they have come, ending at the whole.
+    void progressIsReported() {
+        WriteJournal(db, QList<FixtureDream>(10000, FixtureDream{}));
+        std::vector<double> loaded;
+        DreamStore dreams(db, TestRegional(), [&](double share) { loaded.push_back(share); });
+        QVERIFY(loaded.size() >= 3);
+        QVERIFY(std::is_sorted(loaded.begin(), loaded.end()));
+        QVERIFY(loaded.front() >= 0);
+        QCOMPARE(loaded.back(), 1.0);
+        std::vector<double> saved;
+        dreams.save([&](double share) { saved.push_back(share); });
+        QVERIFY(saved.size() >= 2);
+        QVERIFY(std::is_sorted(saved.begin(), saved.end()));
+        QCOMPARE(saved.back(), 1.0);
     }
 
     void everyCharacterSurvivesASave() {

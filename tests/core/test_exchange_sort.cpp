@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 
 namespace {
@@ -87,6 +88,14 @@ private slots:
             << (QList<double>(30, 5) << 1 << 2 << 8 << 9 << 9);
         QTest::newRow("dates with times")
             << QList<double>{45000.25, 45000.5, 45001, 45003.75, 45003.75 + 1e-9, 45010, 45011};
+        QTest::newRow("unreadable keys as infinities")
+            << QList<double>{-std::numeric_limits<double>::infinity(), -1, 0, 3, 3,
+                             std::numeric_limits<double>::infinity()};
+        // More distinct keys than are sorted by counting, with ties among them.
+        QList<double> manyKeys(40, 50.5);
+        for (int key = 0; key < 100; ++key)
+            manyKeys << key - 30;
+        QTest::newRow("many keys, some often") << manyKeys;
     }
     void matchesPlainSort() {
         QFETCH(QList<double>, palette);

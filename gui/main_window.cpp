@@ -8,6 +8,7 @@
 #include "core/journal_lock.h"
 #include "core/settings.h"
 #include "core/strings.h"
+#include "core/trace.h"
 #include "gui/about_dialog.h"
 #include "gui/confirm_box.h"
 #include "gui/design.h"
@@ -16,6 +17,7 @@
 #include "gui/dream_table_view.h"
 #include "gui/error_box.h"
 #include "gui/find_bar.h"
+#include "gui/journal_loader.h"
 #include "gui/lists_dialog.h"
 #include "gui/options_dialog.h"
 #include "gui/statistics_window.h"
@@ -26,7 +28,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenuBar>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QSessionManager>
 #include <QSplitter>
 #include <QTimer>
@@ -57,6 +62,27 @@ void addSeparator(QMenu* menu, const char* name) {
     menu->addSeparator()->setObjectName(QString::fromLatin1(name));
 }
 
+// Traces the first time a widget is painted, which the start-up benchmark times.
+class FirstPaintTrace : public QObject {
+public:
+    FirstPaintTrace(QWidget* widget, const char* message) : QObject(widget), message(message) {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            qCDebug(lcTrace) << message;
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    const char* message;
+};
+
 } // namespace
 
 MainWindow::MainWindow(const Regional& regional)
@@ -68,18 +94,15 @@ MainWindow::MainWindow(const Regional& regional)
     setMinimumHeight(windowMinHeight);
     setFont(designFont(QStringLiteral("MS Sans Serif"), 11, QFont::SansSerif));
 
-    openJournal(QDir::currentPath() + QStringLiteral("/DB"), regional);
-    model = new DreamTableModel(*store, this);
-    createWidgets();
+    const QString dataFolder = QDir::currentPath() + QStringLiteral("/DB");
+    // Taken before anything is read, so that a second window touches no file.
+    lock = std::make_unique<JournalLock>(dataFolder);
+    if (lock->tryLock() != JournalLock::Result::Taken)
+        throw Error(lock->errorMessage());
     createMenus();
-    // The first record's page; a settings file with a colour that is not a number is reported,
-    // and the window still opens.
-    guarded([this] { pane->showCurrentDream(); });
-    createDialogs();
+    createLoadingArea();
+    startLoading(dataFolder, regional);
 
-    flushTimer = new QTimer(this);
-    connect(flushTimer, &QTimer::timeout, this, &MainWindow::flushChanges);
-    flushTimer->start(flushInterval);
     // A logout, a service stop, Ctrl+C or the end of the desktop session ends the run as the
     // close box does.
     auto* signalWatcher = new UnixSignalWatcher(this);
@@ -94,25 +117,63 @@ MainWindow::MainWindow(const Regional& regional)
 }
 
 MainWindow::~MainWindow() {
+    // A load still under way ends before the lock is let go.
+    delete loader;
     // What shows the store goes before it: the widgets and the model read it at every event.
     delete splitter;
     delete model;
     store.reset();
 }
 
-void MainWindow::openJournal(const QString& dataFolder, const Regional& regional) {
-    // Taken before anything is read, so that a second window touches no file.
-    lock = std::make_unique<JournalLock>(dataFolder);
-    if (lock->tryLock() != JournalLock::Result::Taken)
-        throw Error(lock->errorMessage());
-    store = std::make_unique<DreamStore>(dataFolder, regional);
-    // The Date column shows the time of day without seconds.
-    store->regional().longTimeFormat = QStringLiteral("hh:mm");
-    // The log refers to data.xml as just loaded, so it is made before any change.
-    changeLog = std::make_unique<ChangeLog>(dataFolder);
-    offerUnsavedChanges();
-    store->setChangeLog(changeLog.get());
-    backup = std::make_unique<JournalBackup>(dataFolder);
+void MainWindow::startLoading(const QString& dataFolder, const Regional& regional) {
+    for (QAction* command : journalCommands)
+        command->setEnabled(false);
+    loader = new JournalLoader(dataFolder, regional, this);
+    connect(loader, &JournalLoader::progressed, loadProgress, &QProgressBar::setValue);
+    connect(loader, &JournalLoader::loaded, this, &MainWindow::openLoadedJournal);
+    connect(loader, &JournalLoader::failed, this, &MainWindow::stopOnLoadError);
+    loader->start();
+}
+
+void MainWindow::openLoadedJournal() {
+    store = loader->takeStore();
+    loader->deleteLater();
+    loader = nullptr;
+    const QString dataFolder = store->dataFolder();
+    try {
+        // The Date column shows the time of day without seconds.
+        store->regional().longTimeFormat = QStringLiteral("hh:mm");
+        // The log refers to data.xml as just loaded, so it is made before any change.
+        changeLog = std::make_unique<ChangeLog>(dataFolder);
+        offerUnsavedChanges();
+        store->setChangeLog(changeLog.get());
+        backup = std::make_unique<JournalBackup>(dataFolder);
+    } catch (const Error& error) {
+        store.reset();
+        stopOnLoadError(error.message());
+        return;
+    }
+    model = new DreamTableModel(*store, this);
+    createWidgets();
+    applyTableShare();
+    // The first record's page; a settings file with a colour that is not a number is reported,
+    // and the window still opens.
+    guarded([this] { pane->showCurrentDream(); });
+    createDialogs();
+    for (QAction* command : journalCommands)
+        command->setEnabled(true);
+
+    flushTimer = new QTimer(this);
+    connect(flushTimer, &QTimer::timeout, this, &MainWindow::flushChanges);
+    flushTimer->start(flushInterval);
+    new FirstPaintTrace(dreamTable->viewport(), "table shown");
+    emit journalOpened();
+}
+
+void MainWindow::stopOnLoadError(const QString& message) {
+    // Nothing was written: the run ends as it began, with the files untouched.
+    showError(message);
+    QCoreApplication::exit(1);
 }
 
 void MainWindow::offerUnsavedChanges() {
@@ -165,14 +226,16 @@ bool MainWindow::saveForClose() {
     // other error of the selection (a page that cannot be written) is reported and closes it.
     if (!dreamTable->selectBeforeClose())
         return false;
+    saving = true;
     const bool saved = guarded([this] {
         // A backup that cannot be made never stops the save; it is reported once a run.
         const QString backupError = backup->backUpBeforeSave();
         if (!backupError.isEmpty())
             showError(backupError);
-        store->save();
+        saveJournalShowingProgress();
         changeLog->journalSaved();
     });
+    saving = false;
     if (!saved)
         return false;
     // Settings that cannot be written are reported, but they keep no window open.
@@ -180,9 +243,37 @@ bool MainWindow::saveForClose() {
     return true;
 }
 
+void MainWindow::saveJournalShowingProgress() {
+    // A long save shows how far it has come; the dialog blocks the window, which repaints
+    // meanwhile. It cannot be cancelled: the run is ending.
+    QProgressDialog progress(QStringLiteral("Saving the journal…"), QString(), 0, 100, this);
+    progress.setObjectName(QStringLiteral("SaveProgress"));
+    progress.setWindowTitle(windowTitle());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    progress.setValue(0);
+    store->save([&progress](double share) { progress.setValue(int(share * 100)); });
+}
+
 void MainWindow::endRun() {
     if (close())
         QCoreApplication::exit(0);
+}
+
+void MainWindow::createLoadingArea() {
+    auto* loadingArea = new QWidget(this);
+    auto* layout = new QVBoxLayout(loadingArea);
+    layout->addStretch();
+    auto* caption = new QLabel(QStringLiteral("Loading the journal…"), loadingArea);
+    caption->setAlignment(Qt::AlignCenter);
+    layout->addWidget(caption);
+    loadProgress = new QProgressBar(loadingArea);
+    loadProgress->setObjectName(QStringLiteral("LoadProgress"));
+    loadProgress->setRange(0, 100);
+    layout->addWidget(loadProgress);
+    layout->addStretch();
+    setCentralWidget(loadingArea);
+    new FirstPaintTrace(loadingArea, "window shown");
 }
 
 void MainWindow::createWidgets() {
@@ -211,7 +302,8 @@ void MainWindow::createMenus() {
     QMenuBar* mainMenu = menuBar();
     mainMenu->setObjectName(QStringLiteral("MainMenu1"));
     QMenu* fileMenu = addMenu(mainMenu, "File1", QStringLiteral("File"));
-    addCommand(fileMenu, "Exit1", QStringLiteral("Exit"), [this] { exitNow(); });
+    QAction* exitAction =
+        addCommand(fileMenu, "Exit1", QStringLiteral("Exit"), [this] { exitNow(); });
 
     QMenu* editMenu = addMenu(mainMenu, "Edit1", QStringLiteral("Edit"));
     QAction* undoAction =
@@ -239,6 +331,10 @@ void MainWindow::createMenus() {
     QAction* aboutAction = mainMenu->addAction(QStringLiteral("About"));
     aboutAction->setObjectName(QStringLiteral("About1"));
     connect(aboutAction, &QAction::triggered, this, [this] { showAboutDialog(); });
+
+    journalCommands = findChildren<QAction*>();
+    journalCommands.removeOne(exitAction);
+    journalCommands.removeOne(aboutAction);
 }
 
 void MainWindow::createViewMenu(QMenu* viewMenu) {
@@ -327,7 +423,13 @@ void MainWindow::createDialogs() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (saveForClose()) {
+    // Before the journal is loaded there is nothing to save; during a save, the save ends the
+    // run.
+    if (!store) {
+        event->accept();
+    } else if (saving) {
+        event->ignore();
+    } else if (saveForClose()) {
         flushTimer->stop();
         event->accept();
     } else {
@@ -337,6 +439,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+    applyTableShare();
+}
+
+void MainWindow::applyTableShare() {
+    if (!splitter)
+        return;
     const int tableHeight =
         std::max(dreamTable->minimumHeight(), int(height() * double(tableHeightRatio)));
     splitter->setSizes({tableHeight, splitter->height() - splitter->handleWidth() - tableHeight});

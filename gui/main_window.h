@@ -16,43 +16,56 @@ class DreamTableModel;
 class DreamTableView;
 class FindBar;
 class JournalBackup;
+class JournalLoader;
 class JournalLock;
 class ListsDialog;
 class OptionsDialog;
 class QAction;
 class QActionGroup;
 class QMenu;
+class QProgressBar;
 class QSplitter;
 class QTimer;
 
 // The main window: the table of dreams above the text pane, and the main menu. It locks the
-// journal in ./DB and creates the dream store on it for the whole run; the table, the pane and
-// the dialogs work on that store. Every change is logged beside the journal as it is made, and
-// the journal is saved when the window closes: by its close box, File -> Exit, a termination
-// signal or the end of the desktop session alike.
+// journal in ./DB and loads the dream store on it for the whole run, on screen at once: while
+// the journal loads, the table area shows how far it has come and only File -> Exit and About
+// work. The table, the pane and the dialogs work on that store. Every change is logged beside the
+// journal as it is made, and the journal is saved when the window closes: by its close box, File ->
+// Exit, a termination signal or the end of the desktop session alike.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // An Error (the journal open in another window, a damaged data.xml) leaves the constructor,
-    // and no file is written. The regional rules are the user's, or a test's.
+    // An Error (the journal open in another window) leaves the constructor, and no file is
+    // written. A journal that cannot be loaded (a damaged data.xml) is reported once the window
+    // is up, and ends the run with exit code 1, the files untouched. The regional rules are the
+    // user's, or a test's.
     explicit MainWindow(const Regional& regional = Regional::system());
     // Saves nothing: a run that did not close leaves its changes in the log for the next one.
     ~MainWindow() override;
+
+signals:
+    // The journal is loaded and shown, and every command works.
+    void journalOpened();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void openJournal(const QString& dataFolder, const Regional& regional);
+    void startLoading(const QString& dataFolder, const Regional& regional);
+    void openLoadedJournal();
+    void stopOnLoadError(const QString& message);
     void offerUnsavedChanges();
     void flushChanges();
     // The end of the run: commits the pending edit, saves data.xml and ini.txt. False, with the
     // error shown, when the edit does not convert or data.xml cannot be written: the window
     // stays open and the change log keeps the changes.
     bool saveForClose();
+    void saveJournalShowingProgress();
     void endRun();
 
+    void createLoadingArea();
     void createWidgets();
     void createMenus();
     void createViewMenu(QMenu* viewMenu);
@@ -81,12 +94,18 @@ private:
     void changeView(const std::function<void()>& change);
     void closeLock();
     void keepTableShare();
+    void applyTableShare();
 
     // The lock outlives the store and its last save.
     std::unique_ptr<JournalLock> lock;
     std::unique_ptr<DreamStore> store;
     std::unique_ptr<ChangeLog> changeLog;
     std::unique_ptr<JournalBackup> backup;
+    JournalLoader* loader = nullptr; // until the store is loaded
+    QProgressBar* loadProgress = nullptr;
+    // The commands that work on the records or the settings: all but File -> Exit and About.
+    QList<QAction*> journalCommands;
+    bool saving = false; // a close asked for while the journal is saved waits for that save
     QTimer* flushTimer = nullptr;
     bool flushFailureShown = false; // one box for a run of failed flushes, not one every tick
     DreamTableModel* model = nullptr;

@@ -11,8 +11,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QTableView>
 #include <QTimer>
@@ -90,6 +92,8 @@ private slots:
     void startsOnEmptyFolder();
     void showsJournalAndKeepsEveryCharacter();
     void damagedDataFileStopsStartUp();
+    void windowIsUpBeforeTheJournalLoads();
+    void closingWhileLoadingSavesNothing();
     void columnWidthsFillClientWidth_data();
     void columnWidthsFillClientWidth();
     void columnsFollowVerticalScrollBar();
@@ -182,18 +186,55 @@ void TestMainWindow::damagedDataFileStopsStartUp() {
                                "\t<Dreams>\r\n"
                                "</Contents>";
     WriteJournal(damaged);
-    QString message;
-    try {
-        Create();
-        QFAIL("the window was created over a damaged file");
-    } catch (const Error& error) {
-        message = error.message();
-    }
+    Create();
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(!table);
+    const QString message = errors.takeFirst();
     QVERIFY2(message.contains(QStringLiteral("data.xml")), qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("line")), qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("column")), qPrintable(message));
+    // Closing the window that never held the journal saves nothing.
+    QVERIFY(window->close());
+    window.reset();
     QCOMPARE(ReadFile(QStringLiteral("DB/data.xml")), damaged);
     QCOMPARE(QDir(QStringLiteral("DB")).entryList(QDir::Files), QStringList{"data.xml"});
+}
+
+// The window and its menus come first; the records follow from the loading thread, which can
+// deliver nothing before the event loop runs.
+void TestMainWindow::windowIsUpBeforeTheJournalLoads() {
+    WriteJournal(JournalOf(3));
+    window = std::make_unique<MainWindow>();
+    QSignalSpy opened(window.get(), &MainWindow::journalOpened);
+    const auto command = [this](const char* name) {
+        return window->findChild<QAction*>(QString::fromLatin1(name));
+    };
+    QVERIFY(window->findChild<QProgressBar*>(QStringLiteral("LoadProgress")));
+    QVERIFY(!window->findChild<QTableView*>(QStringLiteral("Table")));
+    for (const char* name : {"new1", "Find1", "Options1", "Date1", "Bold1", "Statistics1"})
+        QVERIFY2(!command(name)->isEnabled(), name);
+    QVERIFY(command("Exit1")->isEnabled());
+    QVERIFY(command("About1")->isEnabled());
+
+    Show();
+    QTRY_COMPARE(opened.count(), 1);
+    QTRY_VERIFY(!window->findChild<QProgressBar*>(QStringLiteral("LoadProgress")));
+    table = window->findChild<QTableView*>(QStringLiteral("Table"));
+    QVERIFY(table);
+    QTRY_VERIFY(table->isVisible());
+    QCOMPARE(table->model()->rowCount(), 3);
+    for (const char* name : {"new1", "Find1", "Options1", "Date1", "Bold1", "Statistics1"})
+        QVERIFY2(command(name)->isEnabled(), name);
+}
+
+void TestMainWindow::closingWhileLoadingSavesNothing() {
+    const QByteArray journal = JournalOf(3);
+    WriteJournal(journal);
+    window = std::make_unique<MainWindow>();
+    QVERIFY(window->close());
+    window.reset();
+    QCOMPARE(ReadFile(QStringLiteral("DB/data.xml")), journal);
+    QVERIFY(!QFile::exists(QStringLiteral("DB/data.xml.changes")));
 }
 
 void TestMainWindow::columnWidthsFillClientWidth_data() {

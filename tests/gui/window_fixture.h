@@ -17,6 +17,7 @@
 #include <QFont>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -83,8 +84,11 @@ protected:
         FolderFixture::TearDown();
     }
 
+    // Returns once the journal is loaded and shown, or its error reported.
     void Create(const Regional& regional = Regional::system()) {
         window = std::make_unique<MainWindow>(regional);
+        QSignalSpy opened(window.get(), &MainWindow::journalOpened);
+        QTRY_VERIFY(!opened.isEmpty() || !errors.isEmpty());
         table = window->findChild<QTableView*>(QStringLiteral("Table"));
         tabs = window->findChild<QTabBar*>(QStringLiteral("TabControl1"));
         memo = window->findChild<QPlainTextEdit*>(QStringLiteral("TextMemo"));

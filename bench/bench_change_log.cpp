@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
         ChangeLog log(dir.path());
 
         const double plain = timeChanges(store);
-        store.setChangeLog(&log);
+        store.addObserver(&log);
         const double logged = timeChanges(store);
 
         const auto start = std::chrono::steady_clock::now();

@@ -1,5 +1,6 @@
 #include "change_log.h"
 
+#include "assertion.h"
 #include "error.h"
 #include "trace.h"
 
@@ -9,6 +10,7 @@
 #include <QIODevice>
 #include <QList>
 #include <QtEndian>
+#include <QtNumeric>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -19,6 +21,8 @@
 #include <vector>
 
 namespace {
+const char* const sourceName = "core/change_log";
+
 // A little-endian number of a frame header, read byte by byte: the log's bytes come from disk
 // and need not be aligned.
 quint32 littleEndian32(const QByteArray& bytes, qint64 at) {
@@ -94,11 +98,22 @@ struct Change {
     std::array<qint32, 6> numbers{};
 };
 
+// A number field that the store has just set, which always reads back.
+qint32 number(const std::optional<int>& field) {
+    SOMNARA_ASSERT(field.has_value(), sourceName);
+    return qint32(*field);
+}
+
+// A date that the file cannot hold as a number is logged as one that replays the same way.
+double dateTime(const Dream& dream) {
+    return dream.dateTime.value_or(qQNaN());
+}
+
 // A new record's fields in the order the store creates them, which is their order in the file.
-void writeNewDream(QDataStream& out, const DreamNode& dream) {
-    out << dream.dt() << qint32(dream.clock()) << dream.subject() << qint32(dream.type())
-        << qint32(dream.place()) << qint32(dream.position()) << qint32(dream.duration())
-        << qint32(dream.clarity());
+void writeNewDream(QDataStream& out, const Dream& dream) {
+    out << dateTime(dream) << number(dream.clock) << dream.subject << number(dream.type)
+        << number(dream.place) << number(dream.position) << number(dream.duration)
+        << number(dream.clarity);
 }
 
 void readNewDream(QDataStream& in, Change& change) {
@@ -118,34 +133,34 @@ void createNewDream(DreamNode dream, const Change& change) {
     dream.setClarity(clarity);
 }
 
-void writeField(QDataStream& out, Column column, const DreamNode& dream) {
+void writeField(QDataStream& out, Column column, const Dream& dream) {
     switch (column) {
     case Column::Date:
-        out << dream.dt();
+        out << dateTime(dream);
         return;
     case Column::Clock:
-        out << qint32(dream.clock());
+        out << number(dream.clock);
         return;
     case Column::Subject:
-        out << dream.subject();
+        out << dream.subject;
         return;
     case Column::Type:
-        out << qint32(dream.type());
+        out << number(dream.type);
         return;
     case Column::Place:
-        out << qint32(dream.place());
+        out << number(dream.place);
         return;
     case Column::Position:
-        out << qint32(dream.position());
+        out << number(dream.position);
         return;
     case Column::Clarity:
-        out << qint32(dream.clarity());
+        out << number(dream.clarity);
         return;
     case Column::Duration:
-        out << qint32(dream.duration());
+        out << number(dream.duration);
         return;
     case Column::Text:
-        out << dream.text();
+        out << dream.text;
         return;
     case Column::Lock:
         break;
@@ -494,21 +509,21 @@ void ChangeLog::writePending() {
         file.close();
 }
 
-void ChangeLog::dreamChanged(int record, Column column, const DreamNode& dream) {
+void ChangeLog::recordChanged(const Dream& dream, Column column) {
     append(entry(Op::DreamChanged, [&](QDataStream& out) {
-        out << qint32(record) << quint8(column);
+        out << qint32(dream.record) << quint8(column);
         writeField(out, column, dream);
     }));
 }
 
-void ChangeLog::dreamAdded(int record, const DreamNode& dream) {
+void ChangeLog::recordAdded(const Dream& dream) {
     append(entry(Op::DreamAdded, [&](QDataStream& out) {
-        out << qint32(record);
+        out << qint32(dream.record);
         writeNewDream(out, dream);
     }));
 }
 
-void ChangeLog::dreamDeleted(int record) {
+void ChangeLog::recordDeleted(int record) {
     append(entry(Op::DreamDeleted, [&](QDataStream& out) { out << qint32(record); }));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "column.h"
+#include "dream_store_observer.h"
 #include "journal_document.h"
 
 #include <QByteArray>
@@ -20,7 +21,9 @@
 // change; the changes are replayed in order, so every index means what it meant then. Each
 // entry carries its length and a checksum: an entry torn by a kill in the middle of its write
 // is recognised and left out with everything after it.
-class ChangeLog {
+//
+// It hears the changes as an observer of the store (DreamStore::addObserver).
+class ChangeLog : public DreamStoreObserver {
 public:
     // What a run that did not end with a save left behind.
     struct Unsaved {
@@ -35,7 +38,7 @@ public:
     // is on disk at this moment (and after each journalSaved()).
     explicit ChangeLog(const QString& dataFolder);
     // Flushes; the log stays until journalSaved() removes it.
-    ~ChangeLog();
+    ~ChangeLog() override;
     ChangeLog(const ChangeLog&) = delete;
     ChangeLog& operator=(const ChangeLog&) = delete;
 
@@ -51,13 +54,13 @@ public:
     // returns that name; a new log is begun at the next change. Throws Error when it cannot.
     QString setAside();
 
-    // Called by the store after each change it made.
-    void dreamChanged(int record, Column column, const DreamNode& dream);
-    void dreamAdded(int record, const DreamNode& dream);
-    void dreamDeleted(int record);
-    void nameAdded(NameListKind kind, const QString& name);
-    void nameRenamed(NameListKind kind, int i, const QString& name);
-    void nameRemoved(NameListKind kind, int i);
+    // Each change the store announces is appended to the log.
+    void recordChanged(const Dream& dream, Column column) override;
+    void recordAdded(const Dream& dream) override;
+    void recordDeleted(int record) override;
+    void nameAdded(NameListKind kind, const QString& name) override;
+    void nameRenamed(NameListKind kind, int i, const QString& name) override;
+    void nameRemoved(NameListKind kind, int i) override;
 
     // Each change reaches the file at once, which a killed process cannot undo; flush() makes
     // them durable on the disk too. Call it every few seconds while hasUnflushedChanges().

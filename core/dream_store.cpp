@@ -1,9 +1,9 @@
 #include "dream_store.h"
 
 #include "assertion.h"
-#include "change_log.h"
 #include "convert.h"
 #include "datetime.h"
+#include "dream_store_observer.h"
 #include "error.h"
 #include "save_file.h"
 #include "settings.h"
@@ -12,19 +12,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 const char* const sourceName = "core/dream_store";
 const char* const dataFileName = "data.xml";
-
-// The value of one field, or nothing when the document's text does not convert.
-template <class Read> auto readable(Read read) -> std::optional<decltype(read())> {
-    try {
-        return read();
-    } catch (const Error&) {
-        return std::nullopt;
-    }
-}
 } // namespace
 
 DreamStore::DreamStore(const QString& dataFolder, const Regional& regional)
@@ -96,17 +88,9 @@ int DreamStore::recordCount() const {
 }
 
 Dream DreamStore::record(int record) const {
-    const DreamNode node = journal.dreams().at(record);
-    return Dream{.record = record,
-                 .dateTime = readable([&] { return node.dt(); }),
-                 .clock = readable([&] { return node.clock(); }),
-                 .subject = readable([&] { return node.subject(); }).value_or(QString()),
-                 .type = readable([&] { return node.type(); }),
-                 .place = readable([&] { return node.place(); }),
-                 .position = readable([&] { return node.position(); }),
-                 .clarity = readable([&] { return node.clarity(); }),
-                 .duration = readable([&] { return node.duration(); }),
-                 .text = readable([&] { return node.text(); }).value_or(QString())};
+    Dream dream = journal.dreams().at(record).fields();
+    dream.record = record;
+    return dream;
 }
 
 QString DreamStore::cellText(int row, Column column) {
@@ -174,22 +158,17 @@ void DreamStore::setCellText(int row, Column column, const QString& text) {
     case Column::Text:
         SOMNARA_ASSERT(0, sourceName);
     }
-    if (changes)
-        changes->dreamChanged(arranged->record(row - 1), column, dream);
+    announceRecordChanged(arranged->record(row - 1), column);
 }
 
 void DreamStore::setDateTime(int row, double dateTime) {
-    DreamNode dream = dreamNode(row - 1);
-    dream.setDt(dateTime);
-    if (changes)
-        changes->dreamChanged(arranged->record(row - 1), Column::Date, dream);
+    dreamNode(row - 1).setDt(dateTime);
+    announceRecordChanged(arranged->record(row - 1), Column::Date);
 }
 
 void DreamStore::setText(int row, const QString& text) {
-    DreamNode dream = dreamNode(row - 1);
-    dream.setText(text);
-    if (changes)
-        changes->dreamChanged(arranged->record(row - 1), Column::Text, dream);
+    dreamNode(row - 1).setText(text);
+    announceRecordChanged(arranged->record(row - 1), Column::Text);
 }
 
 void DreamStore::newDream() {
@@ -203,16 +182,17 @@ void DreamStore::newDream() {
     dream.setPosition(0);
     dream.setDuration(0);
     dream.setClarity(-1);
-    if (changes)
-        changes->dreamAdded(journal.dreams().count() - 1, dream);
+    if (!observers.empty()) {
+        const Dream added = record(recordCount() - 1);
+        announce([&](DreamStoreObserver& observer) { observer.recordAdded(added); });
+    }
     arranged->arrange();
 }
 
 void DreamStore::deleteDream(int viewIndex) {
-    const int record = arranged->record(viewIndex);
-    journal.dreams().remove(record);
-    if (changes)
-        changes->dreamDeleted(record);
+    const int deleted = arranged->record(viewIndex);
+    journal.dreams().remove(deleted);
+    announce([&](DreamStoreObserver& observer) { observer.recordDeleted(deleted); });
     arranged->arrange();
 }
 
@@ -240,20 +220,38 @@ int DreamStore::nameCount(NameListKind kind) const {
 
 void DreamStore::addName(NameListKind kind, const QString& name) {
     journal.nameList(kind).append(name);
-    if (changes)
-        changes->nameAdded(kind, name);
+    announce([&](DreamStoreObserver& observer) { observer.nameAdded(kind, name); });
 }
 
 void DreamStore::renameName(NameListKind kind, int i, const QString& name) {
     journal.nameList(kind).replace(i, name);
-    if (changes)
-        changes->nameRenamed(kind, i, name);
+    announce([&](DreamStoreObserver& observer) { observer.nameRenamed(kind, i, name); });
 }
 
 void DreamStore::removeName(NameListKind kind, int i) {
     NameList list = journal.nameList(kind);
     list.remove(i);
     list.insert(i, QString());
-    if (changes)
-        changes->nameRemoved(kind, i);
+    announce([&](DreamStoreObserver& observer) { observer.nameRemoved(kind, i); });
+}
+
+void DreamStore::addObserver(DreamStoreObserver* observer) {
+    observers.push_back(observer);
+}
+
+void DreamStore::removeObserver(DreamStoreObserver* observer) {
+    std::erase(observers, observer);
+}
+
+void DreamStore::announce(const std::function<void(DreamStoreObserver&)>& tell) {
+    for (DreamStoreObserver* observer : observers)
+        tell(*observer);
+}
+
+void DreamStore::announceRecordChanged(int record, Column column) {
+    if (observers.empty())
+        return;
+    // Read once for every observer.
+    const Dream changed = this->record(record);
+    announce([&](DreamStoreObserver& observer) { observer.recordChanged(changed, column); });
 }

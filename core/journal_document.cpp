@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <cstring>
+#include <optional>
 
 namespace {
 bool isBlank(const char* text) {
@@ -61,6 +62,15 @@ void setElementText(pugi::xml_node element, const QString& text) {
         first = element.append_child(pugi::node_pcdata);
     }
     first.set_value(utf8.constData());
+}
+
+// The value of one field, or nothing when the document's text does not convert.
+template <class Read> auto readable(Read read) -> std::optional<decltype(read())> {
+    try {
+        return read();
+    } catch (const Error&) {
+        return std::nullopt;
+    }
 }
 
 Error listIndexError(int i) {
@@ -208,6 +218,26 @@ int DreamNode::duration() const {
 }
 QString DreamNode::text() const {
     return elementText(childElement(element, "text"));
+}
+
+Dream DreamNode::fields() const {
+    // A missing child is a null node, whose value is empty.
+    const auto value = [this](const char* name) { return elementValue(element.child(name)); };
+    const auto number = [&](const char* name) {
+        return readable([&] { return parseInteger(value(name)); });
+    };
+    const auto text = [&](const char* name) {
+        return readable([&] { return elementText(element.child(name)); }).value_or(QString());
+    };
+    return Dream{.dateTime = readable([&] { return parseFloat(value("dt")); }),
+                 .clock = number("clock"),
+                 .subject = text("subject"),
+                 .type = number("type"),
+                 .place = number("place"),
+                 .position = number("position"),
+                 .clarity = number("clarity"),
+                 .duration = number("duration"),
+                 .text = text("text")};
 }
 
 void DreamNode::setDt(double value) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dream.h"
+
 #include <QByteArray>
 #include <QChar>
 #include <QString>
@@ -8,8 +10,8 @@
 #include <vector>
 
 // Bindings of data.xml: one thin value class per element kind over the XML document, each with
-// typed accessors for its children. A child element that is missing when it is read or written
-// is created empty and appended as the last child of its parent.
+// typed accessors for its children. A child element that is missing when it is read through a
+// getter or written is created empty and appended as the last child of its parent.
 
 class JournalDocument;
 
@@ -72,6 +74,11 @@ public:
     int clarity() const;
     int duration() const;
     QString text() const;
+    // Every field at once, each read as its getter reads it, except that a missing child is
+    // not created: a look at a whole record leaves the document as it was. A field that does
+    // not convert has no value; an unreadable subject or text is empty. The caller, who knows
+    // the record's index, sets Dream::record.
+    Dream fields() const;
 
     void setDt(double value);
     void setClock(int value);

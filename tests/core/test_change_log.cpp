@@ -22,7 +22,7 @@ struct Run {
     explicit Run(const QString& folder)
         : store(std::make_unique<DreamStore>(folder, TestRegional())),
           log(std::make_unique<ChangeLog>(folder)) {}
-    void record() { store->setChangeLog(log.get()); }
+    void record() { store->addObserver(log.get()); }
     std::unique_ptr<DreamStore> store;
     std::unique_ptr<ChangeLog> log;
 };

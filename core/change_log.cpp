@@ -94,8 +94,7 @@ struct Change {
     double dt = 0;
     int number = 0;
     QString text;
-    // A new record's fields: clock, type, place, position, duration, clarity.
-    std::array<qint32, 6> numbers{};
+    Dream added; // a new record's fields
 };
 
 // A number field that the store has just set, which always reads back.
@@ -109,28 +108,28 @@ double dateTime(const Dream& dream) {
     return dream.dateTime.value_or(qQNaN());
 }
 
-// A new record's fields in the order the store creates them, which is their order in the file.
+// A new record's fields, in the order of its children in the file.
 void writeNewDream(QDataStream& out, const Dream& dream) {
     out << dateTime(dream) << number(dream.clock) << dream.subject << number(dream.type)
         << number(dream.place) << number(dream.position) << number(dream.duration)
         << number(dream.clarity);
 }
 
-void readNewDream(QDataStream& in, Change& change) {
-    auto& [clock, type, place, position, duration, clarity] = change.numbers;
-    in >> change.dt >> clock >> change.text >> type >> place >> position >> duration >> clarity;
-}
-
-void createNewDream(DreamNode dream, const Change& change) {
-    const auto& [clock, type, place, position, duration, clarity] = change.numbers;
-    dream.setDt(change.dt);
-    dream.setClock(clock);
-    dream.setSubject(change.text);
-    dream.setType(type);
-    dream.setPlace(place);
-    dream.setPosition(position);
-    dream.setDuration(duration);
-    dream.setClarity(clarity);
+Dream readNewDream(QDataStream& in) {
+    double dateTime = 0;
+    QString subject;
+    std::array<qint32, 6> numbers{};
+    auto& [clock, type, place, position, duration, clarity] = numbers;
+    in >> dateTime >> clock >> subject >> type >> place >> position >> duration >> clarity;
+    return Dream{.dateTime = dateTime,
+                 .clock = clock,
+                 .subject = subject,
+                 .type = type,
+                 .place = place,
+                 .position = position,
+                 .clarity = clarity,
+                 .duration = duration,
+                 .text = QString()};
 }
 
 void writeField(QDataStream& out, Column column, const Dream& dream) {
@@ -227,7 +226,7 @@ std::optional<Change> decode(const QByteArray& payload) {
         break;
     case Op::DreamAdded:
         in >> index;
-        readNewDream(in, change);
+        change.added = readNewDream(in);
         break;
     case Op::DreamDeleted:
         in >> index;
@@ -403,7 +402,7 @@ void ChangeLog::recover(JournalRoot root) {
             setField(dreams.at(change.index), change);
             break;
         case Op::DreamAdded:
-            createNewDream(dreams.append(), change);
+            dreams.append(change.added);
             break;
         case Op::DreamDeleted:
             dreams.remove(change.index);
@@ -414,12 +413,9 @@ void ChangeLog::recover(JournalRoot root) {
         case Op::NameRenamed:
             root.nameList(change.kind).replace(change.index, change.text);
             break;
-        case Op::NameRemoved: {
-            NameList list = root.nameList(change.kind);
-            list.remove(change.index);
-            list.insert(change.index, QString());
+        case Op::NameRemoved:
+            root.nameList(change.kind).blank(change.index);
             break;
-        }
         case Op::Begin:
             break;
         }

@@ -172,16 +172,16 @@ void DreamStore::setText(int row, const QString& text) {
 }
 
 void DreamStore::newDream() {
-    DreamNode dream = journal.dreams().append();
-    // The children are created in this order, which is also their order in the file.
-    dream.setDt(today());
-    dream.setClock(5);
-    dream.setSubject(QStringLiteral("S U B J E C T"));
-    dream.setType(std::max(0, arranged->kindFilter()));
-    dream.setPlace(0);
-    dream.setPosition(0);
-    dream.setDuration(0);
-    dream.setClarity(-1);
+    // Today's record with the defaults; it has no text until one is typed.
+    journal.dreams().append(Dream{.dateTime = today(),
+                                  .clock = 5,
+                                  .subject = QStringLiteral("S U B J E C T"),
+                                  .type = std::max(0, arranged->kindFilter()),
+                                  .place = 0,
+                                  .position = 0,
+                                  .clarity = -1,
+                                  .duration = 0,
+                                  .text = QString()});
     if (!observers.empty()) {
         const Dream added = record(recordCount() - 1);
         announce([&](DreamStoreObserver& observer) { observer.recordAdded(added); });
@@ -229,9 +229,7 @@ void DreamStore::renameName(NameListKind kind, int i, const QString& name) {
 }
 
 void DreamStore::removeName(NameListKind kind, int i) {
-    NameList list = journal.nameList(kind);
-    list.remove(i);
-    list.insert(i, QString());
+    journal.nameList(kind).blank(i);
     announce([&](DreamStoreObserver& observer) { observer.nameRemoved(kind, i); });
 }
 

@@ -174,12 +174,38 @@ void NameList::append(const QString& name) {
 void NameList::insert(int i, const QString& name) {
     setElementText(insertItem(i), name);
 }
+void NameList::blank(int i) {
+    // A new empty element, not an emptied one: whatever the old one held goes with it.
+    remove(i);
+    insert(i, QString());
+}
 
 DreamNode DreamList::at(int i) const {
     return DreamNode(document, item(i));
 }
 DreamNode DreamList::append() {
     return DreamNode(document, appendItem());
+}
+DreamNode DreamList::append(const Dream& fields) {
+    DreamNode dream = append();
+    if (fields.dateTime)
+        dream.setDt(*fields.dateTime);
+    if (fields.clock)
+        dream.setClock(*fields.clock);
+    dream.setSubject(fields.subject);
+    if (fields.type)
+        dream.setType(*fields.type);
+    if (fields.place)
+        dream.setPlace(*fields.place);
+    if (fields.position)
+        dream.setPosition(*fields.position);
+    if (fields.duration)
+        dream.setDuration(*fields.duration);
+    if (fields.clarity)
+        dream.setClarity(*fields.clarity);
+    if (!fields.text.isEmpty())
+        dream.setText(fields.text);
+    return dream;
 }
 
 // --- records ---

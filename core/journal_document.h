@@ -56,6 +56,9 @@ public:
     void replace(int i, const QString& name);
     void append(const QString& name);
     void insert(int i, const QString& name);
+    // Empties entry i, which keeps its index, so that the records naming the entries after it
+    // keep their names.
+    void blank(int i);
 };
 
 // One record. The getters read the child's text (see JournalDocument for the value forms) and
@@ -104,6 +107,11 @@ public:
         : NodeCollection(document, element, "Dream") {}
     DreamNode at(int i) const;
     DreamNode append();
+    // A new last record holding the fields that have a value, its children in the order of a
+    // new record in the file: dt, clock, subject, type, place, position, duration, clarity, and
+    // the text when it is not empty. The store's new record and its replay from the change log
+    // are both made here, so that they cannot differ.
+    DreamNode append(const Dream& fields);
 };
 
 // The root element.

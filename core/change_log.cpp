@@ -273,17 +273,9 @@ QString nativePath(const QString& path) {
 }
 } // namespace
 
-struct ChangeLog::Contents {
-    bool foreign = false; // a file that is not a log of this program
-    std::optional<JournalVersion> journal;
-    QList<QByteArray> changes;
-    QDateTime lastChange;
-    qint64 validEnd = 0;
-};
-
 ChangeLog::ChangeLog(const QString& dataFolder)
     : folder(dataFolder), path(dataFolder + QStringLiteral("/data.xml.changes")),
-      journal(versionOf(dataFolder + QStringLiteral("/data.xml"))) {}
+      journal(versionOf(dataFolder + QStringLiteral("/data.xml"))), earlier(read(path)) {}
 
 ChangeLog::~ChangeLog() {
     try {
@@ -293,9 +285,9 @@ ChangeLog::~ChangeLog() {
     }
 }
 
-ChangeLog::Contents ChangeLog::read() const {
+ChangeLog::Contents ChangeLog::read(const QString& fileName) {
     Contents contents;
-    QFile log(path);
+    QFile log(fileName);
     if (!log.open(QIODevice::ReadOnly))
         return contents;
     const QByteArray bytes = log.readAll();
@@ -337,19 +329,17 @@ ChangeLog::Contents ChangeLog::read() const {
 }
 
 std::optional<ChangeLog::Unsaved> ChangeLog::unsaved() const {
-    const Contents contents = read();
-    if (contents.changes.isEmpty())
+    if (earlier.changes.isEmpty())
         return std::nullopt;
-    return Unsaved{contents.lastChange, int(contents.changes.size()),
-                   *contents.journal != versionOf(folder + QStringLiteral("/data.xml"))};
+    return Unsaved{earlier.lastChange, int(earlier.changes.size()),
+                   *earlier.journal != versionOf(folder + QStringLiteral("/data.xml"))};
 }
 
 void ChangeLog::recover(JournalRoot root) {
-    const Contents contents = read();
-    if (contents.changes.isEmpty())
+    if (earlier.changes.isEmpty())
         return;
     std::vector<Change> changes;
-    changes.reserve(std::size_t(contents.changes.size()));
+    changes.reserve(std::size_t(earlier.changes.size()));
 
     // Every change must fit the journal as the ones before it left it; checked on counts alone
     // before anything is applied, so that a log that does not fit changes nothing.
@@ -358,7 +348,7 @@ void ChangeLog::recover(JournalRoot root) {
     std::array<int, 4> nameCounts{};
     for (int kind = 0; kind < 4; ++kind)
         nameCounts[std::size_t(kind)] = root.nameList(NameListKind(kind)).count();
-    for (const QByteArray& payload : contents.changes) {
+    for (const QByteArray& payload : std::as_const(earlier.changes)) {
         const auto change = decode(payload);
         const int number = int(changes.size()) + 1;
         if (!change)
@@ -423,15 +413,15 @@ void ChangeLog::recover(JournalRoot root) {
     // The changes of this run follow the recovered ones; a torn end is cut off first.
     file.close();
     ownLog = true;
-    written = contents.validEnd;
-    journal = *contents.journal;
+    written = earlier.validEnd;
+    journal = *earlier.journal;
+    earlier = Contents();
 }
 
 QString ChangeLog::setAside() {
-    const Contents contents = read();
     file.close();
     const QDateTime time =
-        contents.lastChange.isValid() ? contents.lastChange : QFileInfo(path).lastModified();
+        earlier.lastChange.isValid() ? earlier.lastChange : QFileInfo(path).lastModified();
     const QString stem = path + u'-' + time.toString(QStringLiteral("yyyy-MM-dd-hhmmss"));
     QString aside = stem;
     for (int n = 2; QFileInfo::exists(aside); ++n)
@@ -441,6 +431,7 @@ QString ChangeLog::setAside() {
                         .arg(nativePath(path), nativePath(aside)));
     ownLog = false;
     written = 0;
+    earlier = Contents();
     return aside;
 }
 
@@ -455,8 +446,7 @@ bool ChangeLog::open() {
         return false;
     }
     // A log that nobody recovered or set aside is never overwritten.
-    const Contents left = read();
-    if (left.foreign || !left.changes.isEmpty()) {
+    if (earlier.foreign || !earlier.changes.isEmpty()) {
         try {
             const QString aside = setAside();
             qCDebug(lcTrace) << "earlier changes kept aside as" << aside;
@@ -563,6 +553,7 @@ void ChangeLog::journalSaved() {
     if (QFileInfo::exists(path) && !QFile::remove(path))
         qCDebug(lcTrace) << "cannot remove the change log" << path;
     journal = versionOf(folder + QStringLiteral("/data.xml"));
+    earlier = Contents();
     ownLog = false;
     newFile = false;
     written = 0;

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
+#include <QList>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -35,7 +36,8 @@ public:
     };
 
     // Make it right after the store has loaded the journal: a new log refers to data.xml as it
-    // is on disk at this moment (and after each journalSaved()).
+    // is on disk at this moment (and after each journalSaved()). Reads the log an earlier run
+    // left, once: unsaved(), recover() and setAside() work on what was read here.
     explicit ChangeLog(const QString& dataFolder);
     // Flushes; the log stays until journalSaved() removes it.
     ~ChangeLog() override;
@@ -81,8 +83,15 @@ public:
     };
 
 private:
-    struct Contents;
-    Contents read() const;
+    // What a log on disk holds.
+    struct Contents {
+        bool foreign = false; // a file that is not a log of this program
+        std::optional<JournalVersion> journal;
+        QList<QByteArray> changes;
+        QDateTime lastChange;
+        qint64 validEnd = 0; // the end of its last whole entry
+    };
+    static Contents read(const QString& fileName);
     void append(const QByteArray& payload);
     void writePending();
     bool open();
@@ -91,10 +100,13 @@ private:
     QString path;
     QFile file;
     JournalVersion journal; // the version of data.xml that the changes apply to
-    bool ownLog = false;    // the log on disk is this run's: begun or recovered by it
-    bool newFile = false;   // begun since the last flush: its name is not yet synced
-    qint64 written = 0;     // bytes of whole entries in the file
-    QByteArray pending;     // entries not yet in the file
-    bool synced = true;     // everything in the file is on the disk
-    QString writeError;     // why the last write failed
+    // The log an earlier run left, read once when this one is made; emptied once it is
+    // recovered, set aside or removed by a save.
+    Contents earlier;
+    bool ownLog = false;  // the log on disk is this run's: begun or recovered by it
+    bool newFile = false; // begun since the last flush: its name is not yet synced
+    qint64 written = 0;   // bytes of whole entries in the file
+    QByteArray pending;   // entries not yet in the file
+    bool synced = true;   // everything in the file is on the disk
+    QString writeError;   // why the last write failed
 };

@@ -284,6 +284,25 @@ private slots:
         QCOMPARE(ReadFile(db + QStringLiteral("/data.xml")), expected);
     }
 
+    // The earlier run's log is read once, as the next run starts: what is offered is what is
+    // recovered, whatever becomes of the file after the start.
+    void earlierLogIsReadOnce() {
+        {
+            Run killed(db);
+            killed.record();
+            killed.store->setCellText(1, Column::Subject, QStringLiteral("first run"));
+            killed.store->setCellText(2, Column::Clarity, QStringLiteral("5"));
+        }
+        Run next(db);
+        QVERIFY(QFile::resize(logFile, 0)); // the same file, emptied
+        const auto unsaved = next.log->unsaved();
+        QVERIFY(unsaved);
+        QCOMPARE(unsaved->changeCount, 2);
+        next.log->recover(next.store->root());
+        QCOMPARE(next.store->cellText(1, Column::Subject), QStringLiteral("first run"));
+        QCOMPARE(next.store->cellText(2, Column::Clarity), QStringLiteral("5"));
+    }
+
     void noChangesNoLog() {
         {
             Run run(db);

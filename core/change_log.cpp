@@ -252,13 +252,24 @@ std::optional<Change> decode(const QByteArray& payload) {
     return change;
 }
 
-QByteArray entry(Op op, const std::function<void(QDataStream&)>& write) {
+QByteArray entry(Op op, const std::function<void(QDataStream&)>& write,
+                 qint64 time = QDateTime::currentMSecsSinceEpoch()) {
     QByteArray payload;
     QDataStream out(&payload, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_4);
-    out << quint8(op) << qint64(QDateTime::currentMSecsSinceEpoch());
+    out << quint8(op) << qint64(time);
     write(out);
     return payload;
+}
+
+QByteArray fieldEntry(const Dream& dream, Column column, qint64 time) {
+    return entry(
+        Op::DreamChanged,
+        [&](QDataStream& out) {
+            out << qint32(dream.record) << quint8(column);
+            writeField(out, column, dream);
+        },
+        time);
 }
 
 QByteArray framed(const QByteArray& payload) {
@@ -474,8 +485,17 @@ bool ChangeLog::open() {
 }
 
 void ChangeLog::append(const QByteArray& payload) {
+    // The held text was typed before this change, and replays before it.
+    releaseHeldText();
     pending += framed(payload);
     writePending();
+}
+
+void ChangeLog::releaseHeldText() {
+    if (!heldText)
+        return;
+    pending += framed(fieldEntry(heldText->dream, Column::Text, heldText->time));
+    heldText.reset();
 }
 
 void ChangeLog::writePending() {
@@ -496,10 +516,18 @@ void ChangeLog::writePending() {
 }
 
 void ChangeLog::recordChanged(const Dream& dream, Column column) {
-    append(entry(Op::DreamChanged, [&](QDataStream& out) {
-        out << qint32(dream.record) << quint8(column);
-        writeField(out, column, dream);
-    }));
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (column != Column::Text) {
+        append(fieldEntry(dream, column, now));
+        return;
+    }
+    // Only the last of a run of text changes of one record is logged; its entry is made when
+    // it is written, so a key costs no more than keeping the text.
+    if (heldText && heldText->dream.record != dream.record) {
+        releaseHeldText();
+        writePending();
+    }
+    heldText = HeldText{dream, now};
 }
 
 void ChangeLog::recordAdded(const Dream& dream) {
@@ -527,6 +555,7 @@ void ChangeLog::nameRemoved(NameListKind kind, int i) {
 }
 
 void ChangeLog::flush() {
+    releaseHeldText();
     writePending();
     if (!pending.isEmpty())
         throw Error(QStringLiteral("Cannot record the changes in '%1': %2")
@@ -557,6 +586,7 @@ void ChangeLog::journalSaved() {
     ownLog = false;
     newFile = false;
     written = 0;
+    heldText.reset();
     pending.clear();
     synced = true;
     writeError.clear();

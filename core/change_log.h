@@ -13,10 +13,11 @@
 #include <optional>
 
 // The changes made to the journal since it was last saved, appended to "data.xml.changes"
-// beside it as they happen, so that a run that ends without saving (a kill, a crash) loses
-// nothing, and a power cut nothing older than the last flush(): the next run replays them onto
-// data.xml as loaded. Each change costs a few bytes at the end of the file, however large the
-// journal.
+// beside it as they happen, so that a run that ends without saving loses nothing older than the
+// last flush(), which the program calls every few seconds: a kill or a crash loses at most the
+// text typed since, a power cut any change since. The next run replays them onto data.xml as
+// loaded. Each change costs a few bytes at the end of the file, however large the journal; the
+// text typed into a record costs one copy of it a flush, not one a key.
 //
 // Records are addressed by their document index (their place in <Dreams>) at the time of the
 // change; the changes are replayed in order, so every index means what it meant then. Each
@@ -56,7 +57,8 @@ public:
     // returns that name; a new log is begun at the next change. Throws Error when it cannot.
     QString setAside();
 
-    // Each change the store announces is appended to the log.
+    // Each change the store announces is appended to the log, except that a change of a record's
+    // text is held (see flush()).
     void recordChanged(const Dream& dream, Column column) override;
     void recordAdded(const Dream& dream) override;
     void recordDeleted(int record) override;
@@ -64,13 +66,16 @@ public:
     void nameRenamed(NameListKind kind, int i, const QString& name) override;
     void nameRemoved(NameListKind kind, int i) override;
 
-    // Each change reaches the file at once, which a killed process cannot undo; flush() makes
-    // them durable on the disk too. Call it every few seconds while hasUnflushedChanges().
-    // Throws Error when the changes cannot be written; they stay pending for the next flush.
+    // Each change reaches the file at once, which a killed process cannot undo, except the text
+    // of a record: typing changes it at every key, so a text change is held, each replacing the
+    // one before it, until a change of anything else or flush() writes the last one. flush()
+    // writes what is held and makes every change durable on the disk. Call it every few seconds
+    // while hasUnflushedChanges(). Throws Error when the changes cannot be written; they stay
+    // pending for the next flush.
     void flush();
-    bool hasUnflushedChanges() const { return !pending.isEmpty() || !synced; }
+    bool hasUnflushedChanges() const { return heldText || !pending.isEmpty() || !synced; }
 
-    // After data.xml was saved with every change: removes the log.
+    // After data.xml was saved with every change: removes the log and drops a held text.
     void journalSaved();
 
     // The identity of a version of data.xml: a save replaces the file, which changes at least
@@ -93,6 +98,7 @@ private:
     };
     static Contents read(const QString& fileName);
     void append(const QByteArray& payload);
+    void releaseHeldText();
     void writePending();
     bool open();
 
@@ -106,7 +112,13 @@ private:
     bool ownLog = false;  // the log on disk is this run's: begun or recovered by it
     bool newFile = false; // begun since the last flush: its name is not yet synced
     qint64 written = 0;   // bytes of whole entries in the file
-    QByteArray pending;   // entries not yet in the file
-    bool synced = true;   // everything in the file is on the disk
-    QString writeError;   // why the last write failed
+    // The text change not yet logged, and when it was made.
+    struct HeldText {
+        Dream dream;
+        qint64 time = 0; // milliseconds since the epoch
+    };
+    std::optional<HeldText> heldText;
+    QByteArray pending; // entries not yet in the file
+    bool synced = true; // everything in the file is on the disk
+    QString writeError; // why the last write failed
 };

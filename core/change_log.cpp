@@ -23,8 +23,10 @@
 namespace {
 const char* const sourceName = "core/change_log";
 
-// A little-endian number of a frame header, read byte by byte: the log's bytes come from disk
-// and need not be aligned.
+// A little-endian number of a frame header. Read byte by byte rather than with
+// qFromLittleEndian: GCC's -Warray-bounds, in the sanitizer build that treats warnings as
+// errors, took that read of four bytes for one past the end of QByteArray's shared empty
+// buffer, a false positive that failed the build.
 quint32 littleEndian32(const QByteArray& bytes, qint64 at) {
     quint32 value = 0;
     for (int i = 3; i >= 0; --i)

@@ -1,14 +1,17 @@
 // Timed driver of the change log: what recording a change costs on a small and on a large
 // journal, measured side by side in one run, so that the cost can be seen not to grow with the
-// journal. Also the cost of the flush that makes the changes durable.
+// journal. Also the cost of the flush that makes the changes durable, and what typing a text
+// key by key costs and adds to the log.
 //
 //   bench_change_log [largest]   journals of 1,000 and 1,000,000 records, or only those up to
 //                                `largest` records
 #include "core/change_log.h"
 #include "core/dream_store.h"
+#include "core/journal_files.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdint>
@@ -18,6 +21,7 @@
 namespace {
 constexpr int changes = 5000;
 constexpr int flushes = 50;
+constexpr int typedKeys = 2000;
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -52,12 +56,23 @@ double timeChanges(DreamStore& store) {
                           QStringLiteral("typed %1").arg(i));
     return secondsSince(start) / changes;
 }
+
+// Seconds per key of a text typed into the first row, the whole text stored at each key as
+// the text pane stores it.
+double timeTyping(DreamStore& store) {
+    const QString typed =
+        QStringLiteral("I was flying over the sea. ").repeated(typedKeys / 27 + 1);
+    const auto start = std::chrono::steady_clock::now();
+    for (int keys = 1; keys <= typedKeys; ++keys)
+        store.setText(1, typed.left(keys));
+    return secondsSince(start) / typedKeys;
+}
 } // namespace
 
 int main(int argc, char** argv) {
     const int largest = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    std::printf("%10s %14s %14s %10s %12s\n", "records", "change (us)", "logged (us)", "log cost",
-                "flush (ms)");
+    std::printf("%10s %14s %14s %10s %12s %10s %12s %12s\n", "records", "change (us)",
+                "logged (us)", "log cost", "flush (ms)", "key (us)", "logged (us)", "text copies");
     double smallestLogCost = 0;
     for (int records : {1000, 1000000}) {
         if (records > largest)
@@ -68,7 +83,8 @@ int main(int argc, char** argv) {
         ChangeLog log(dir.path());
 
         const double plain = timeChanges(store);
-        store.setChangeLog(&log);
+        const double keyPlain = timeTyping(store);
+        store.addObserver(&log);
         const double logged = timeChanges(store);
 
         const auto start = std::chrono::steady_clock::now();
@@ -78,12 +94,23 @@ int main(int argc, char** argv) {
         }
         const double flush = secondsSince(start) / flushes;
 
+        const qint64 logBefore = QFileInfo(changeLogFile(dir.path())).size();
+        const double keyLogged = timeTyping(store);
+        log.flush();
+        // Copies of the whole text that the typing left in the log, two bytes a character.
+        const double textCopies =
+            double(QFileInfo(changeLogFile(dir.path())).size() - logBefore) / (2.0 * typedKeys);
+
         const double logCost = logged - plain;
         if (smallestLogCost == 0)
             smallestLogCost = logCost;
-        std::printf("%10d %14.2f %14.2f %10.2f %12.2f\n", records, plain * 1e6, logged * 1e6,
-                    logCost / smallestLogCost, flush * 1e3);
+        std::printf("%10d %14.2f %14.2f %10.2f %12.2f %10.2f %12.2f %12.2f\n", records, plain * 1e6,
+                    logged * 1e6, logCost / smallestLogCost, flush * 1e3, keyPlain * 1e6,
+                    keyLogged * 1e6, textCopies);
     }
     std::printf("log cost: the time a change takes with the log less without it, relative to "
                 "the smallest journal\n");
+    std::printf("text copies: how many copies of a text typed key by key (%d keys, one flush) "
+                "the log holds\n",
+                typedKeys);
 }

@@ -1,5 +1,6 @@
 #include "change_log.h"
 
+#include "assertion.h"
 #include "error.h"
 #include "journal_files.h"
 #include "trace.h"
@@ -10,6 +11,7 @@
 #include <QIODevice>
 #include <QList>
 #include <QtEndian>
+#include <QtNumeric>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -20,8 +22,12 @@
 #include <vector>
 
 namespace {
-// A little-endian number of a frame header, read byte by byte: the log's bytes come from disk
-// and need not be aligned.
+const char* const sourceName = "core/change_log";
+
+// A little-endian number of a frame header. Read byte by byte rather than with
+// qFromLittleEndian: GCC's -Warray-bounds, in the sanitizer build that treats warnings as
+// errors, took that read of four bytes for one past the end of QByteArray's shared empty
+// buffer, a false positive that failed the build.
 quint32 littleEndian32(const QByteArray& bytes, qint64 at) {
     quint32 value = 0;
     for (int i = 3; i >= 0; --i)
@@ -91,62 +97,72 @@ struct Change {
     double dt = 0;
     int number = 0;
     QString text;
-    // A new record's fields: clock, type, place, position, duration, clarity.
-    std::array<qint32, 6> numbers{};
+    Dream added; // a new record's fields
 };
 
-// A new record's fields in the order the store creates them, which is their order in the file.
-void writeNewDream(QDataStream& out, const DreamNode& dream) {
-    out << dream.dt() << qint32(dream.clock()) << dream.subject() << qint32(dream.type())
-        << qint32(dream.place()) << qint32(dream.position()) << qint32(dream.duration())
-        << qint32(dream.clarity());
+// A number field that the store has just set, which always reads back.
+qint32 number(const std::optional<int>& field) {
+    SOMNARA_ASSERT(field.has_value(), sourceName);
+    return qint32(*field);
 }
 
-void readNewDream(QDataStream& in, Change& change) {
-    auto& [clock, type, place, position, duration, clarity] = change.numbers;
-    in >> change.dt >> clock >> change.text >> type >> place >> position >> duration >> clarity;
+// A date that the file cannot hold as a number is logged as one that replays the same way.
+double dateTime(const Dream& dream) {
+    return dream.dateTime.value_or(qQNaN());
 }
 
-void createNewDream(DreamNode dream, const Change& change) {
-    const auto& [clock, type, place, position, duration, clarity] = change.numbers;
-    dream.setDt(change.dt);
-    dream.setClock(clock);
-    dream.setSubject(change.text);
-    dream.setType(type);
-    dream.setPlace(place);
-    dream.setPosition(position);
-    dream.setDuration(duration);
-    dream.setClarity(clarity);
+// A new record's fields, in the order of its children in the file.
+void writeNewDream(QDataStream& out, const Dream& dream) {
+    out << dateTime(dream) << number(dream.clock) << dream.subject << number(dream.type)
+        << number(dream.place) << number(dream.position) << number(dream.duration)
+        << number(dream.clarity);
 }
 
-void writeField(QDataStream& out, Column column, const DreamNode& dream) {
+Dream readNewDream(QDataStream& in) {
+    double dateTime = 0;
+    QString subject;
+    std::array<qint32, 6> numbers{};
+    auto& [clock, type, place, position, duration, clarity] = numbers;
+    in >> dateTime >> clock >> subject >> type >> place >> position >> duration >> clarity;
+    return Dream{.dateTime = dateTime,
+                 .clock = clock,
+                 .subject = subject,
+                 .type = type,
+                 .place = place,
+                 .position = position,
+                 .clarity = clarity,
+                 .duration = duration,
+                 .text = QString()};
+}
+
+void writeField(QDataStream& out, Column column, const Dream& dream) {
     switch (column) {
     case Column::Date:
-        out << dream.dt();
+        out << dateTime(dream);
         return;
     case Column::Clock:
-        out << qint32(dream.clock());
+        out << number(dream.clock);
         return;
     case Column::Subject:
-        out << dream.subject();
+        out << dream.subject;
         return;
     case Column::Type:
-        out << qint32(dream.type());
+        out << number(dream.type);
         return;
     case Column::Place:
-        out << qint32(dream.place());
+        out << number(dream.place);
         return;
     case Column::Position:
-        out << qint32(dream.position());
+        out << number(dream.position);
         return;
     case Column::Clarity:
-        out << qint32(dream.clarity());
+        out << number(dream.clarity);
         return;
     case Column::Duration:
-        out << qint32(dream.duration());
+        out << number(dream.duration);
         return;
     case Column::Text:
-        out << dream.text();
+        out << dream.text;
         return;
     case Column::Lock:
         break;
@@ -213,7 +229,7 @@ std::optional<Change> decode(const QByteArray& payload) {
         break;
     case Op::DreamAdded:
         in >> index;
-        readNewDream(in, change);
+        change.added = readNewDream(in);
         break;
     case Op::DreamDeleted:
         in >> index;
@@ -239,13 +255,24 @@ std::optional<Change> decode(const QByteArray& payload) {
     return change;
 }
 
-QByteArray entry(Op op, const std::function<void(QDataStream&)>& write) {
+QByteArray entry(Op op, const std::function<void(QDataStream&)>& write,
+                 qint64 time = QDateTime::currentMSecsSinceEpoch()) {
     QByteArray payload;
     QDataStream out(&payload, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_4);
-    out << quint8(op) << qint64(QDateTime::currentMSecsSinceEpoch());
+    out << quint8(op) << qint64(time);
     write(out);
     return payload;
+}
+
+QByteArray fieldEntry(const Dream& dream, Column column, qint64 time) {
+    return entry(
+        Op::DreamChanged,
+        [&](QDataStream& out) {
+            out << qint32(dream.record) << quint8(column);
+            writeField(out, column, dream);
+        },
+        time);
 }
 
 QByteArray framed(const QByteArray& payload) {
@@ -260,17 +287,9 @@ QString nativePath(const QString& path) {
 }
 } // namespace
 
-struct ChangeLog::Contents {
-    bool foreign = false; // a file that is not a log of this program
-    std::optional<JournalVersion> journal;
-    QList<QByteArray> changes;
-    QDateTime lastChange;
-    qint64 validEnd = 0;
-};
-
 ChangeLog::ChangeLog(const QString& dataFolder)
     : folder(dataFolder), path(changeLogFile(dataFolder)),
-      journal(versionOf(journalFile(dataFolder))) {}
+      journal(versionOf(journalFile(dataFolder))), earlier(read(path)) {}
 
 ChangeLog::~ChangeLog() {
     try {
@@ -280,9 +299,9 @@ ChangeLog::~ChangeLog() {
     }
 }
 
-ChangeLog::Contents ChangeLog::read() const {
+ChangeLog::Contents ChangeLog::read(const QString& fileName) {
     Contents contents;
-    QFile log(path);
+    QFile log(fileName);
     if (!log.open(QIODevice::ReadOnly))
         return contents;
     const QByteArray bytes = log.readAll();
@@ -324,19 +343,17 @@ ChangeLog::Contents ChangeLog::read() const {
 }
 
 std::optional<ChangeLog::Unsaved> ChangeLog::unsaved() const {
-    const Contents contents = read();
-    if (contents.changes.isEmpty())
+    if (earlier.changes.isEmpty())
         return std::nullopt;
-    return Unsaved{contents.lastChange, int(contents.changes.size()),
-                   *contents.journal != versionOf(journalFile(folder))};
+    return Unsaved{earlier.lastChange, int(earlier.changes.size()),
+                   *earlier.journal != versionOf(journalFile(folder))};
 }
 
 void ChangeLog::recover(JournalRoot root) {
-    const Contents contents = read();
-    if (contents.changes.isEmpty())
+    if (earlier.changes.isEmpty())
         return;
     std::vector<Change> changes;
-    changes.reserve(std::size_t(contents.changes.size()));
+    changes.reserve(std::size_t(earlier.changes.size()));
 
     // Every change must fit the journal as the ones before it left it; checked on counts alone
     // before anything is applied, so that a log that does not fit changes nothing.
@@ -345,7 +362,7 @@ void ChangeLog::recover(JournalRoot root) {
     std::array<int, 4> nameCounts{};
     for (int kind = 0; kind < 4; ++kind)
         nameCounts[std::size_t(kind)] = root.nameList(NameListKind(kind)).count();
-    for (const QByteArray& payload : contents.changes) {
+    for (const QByteArray& payload : std::as_const(earlier.changes)) {
         const auto change = decode(payload);
         const int number = int(changes.size()) + 1;
         if (!change)
@@ -389,7 +406,7 @@ void ChangeLog::recover(JournalRoot root) {
             setField(dreams.at(change.index), change);
             break;
         case Op::DreamAdded:
-            createNewDream(dreams.append(), change);
+            dreams.append(change.added);
             break;
         case Op::DreamDeleted:
             dreams.remove(change.index);
@@ -400,12 +417,9 @@ void ChangeLog::recover(JournalRoot root) {
         case Op::NameRenamed:
             root.nameList(change.kind).replace(change.index, change.text);
             break;
-        case Op::NameRemoved: {
-            NameList list = root.nameList(change.kind);
-            list.remove(change.index);
-            list.insert(change.index, QString());
+        case Op::NameRemoved:
+            root.nameList(change.kind).blank(change.index);
             break;
-        }
         case Op::Begin:
             break;
         }
@@ -413,15 +427,15 @@ void ChangeLog::recover(JournalRoot root) {
     // The changes of this run follow the recovered ones; a torn end is cut off first.
     file.close();
     ownLog = true;
-    written = contents.validEnd;
-    journal = *contents.journal;
+    written = earlier.validEnd;
+    journal = *earlier.journal;
+    earlier = Contents();
 }
 
 QString ChangeLog::setAside() {
-    const Contents contents = read();
     file.close();
     const QDateTime time =
-        contents.lastChange.isValid() ? contents.lastChange : QFileInfo(path).lastModified();
+        earlier.lastChange.isValid() ? earlier.lastChange : QFileInfo(path).lastModified();
     const QString stem = path + u'-' + time.toString(QStringLiteral("yyyy-MM-dd-hhmmss"));
     QString aside = stem;
     for (int n = 2; QFileInfo::exists(aside); ++n)
@@ -431,6 +445,7 @@ QString ChangeLog::setAside() {
                         .arg(nativePath(path), nativePath(aside)));
     ownLog = false;
     written = 0;
+    earlier = Contents();
     return aside;
 }
 
@@ -445,8 +460,7 @@ bool ChangeLog::open() {
         return false;
     }
     // A log that nobody recovered or set aside is never overwritten.
-    const Contents left = read();
-    if (left.foreign || !left.changes.isEmpty()) {
+    if (earlier.foreign || !earlier.changes.isEmpty()) {
         try {
             const QString aside = setAside();
             qCDebug(lcTrace) << "earlier changes kept aside as" << aside;
@@ -474,8 +488,17 @@ bool ChangeLog::open() {
 }
 
 void ChangeLog::append(const QByteArray& payload) {
+    // The held text was typed before this change, and replays before it.
+    releaseHeldText();
     pending += framed(payload);
     writePending();
+}
+
+void ChangeLog::releaseHeldText() {
+    if (!heldText)
+        return;
+    pending += framed(fieldEntry(heldText->dream, Column::Text, heldText->time));
+    heldText.reset();
 }
 
 void ChangeLog::writePending() {
@@ -495,21 +518,29 @@ void ChangeLog::writePending() {
         file.close();
 }
 
-void ChangeLog::dreamChanged(int record, Column column, const DreamNode& dream) {
-    append(entry(Op::DreamChanged, [&](QDataStream& out) {
-        out << qint32(record) << quint8(column);
-        writeField(out, column, dream);
-    }));
+void ChangeLog::recordChanged(const Dream& dream, Column column) {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (column != Column::Text) {
+        append(fieldEntry(dream, column, now));
+        return;
+    }
+    // Only the last of a run of text changes of one record is logged; its entry is made when
+    // it is written, so a key costs no more than keeping the text.
+    if (heldText && heldText->dream.record != dream.record) {
+        releaseHeldText();
+        writePending();
+    }
+    heldText = HeldText{dream, now};
 }
 
-void ChangeLog::dreamAdded(int record, const DreamNode& dream) {
+void ChangeLog::recordAdded(const Dream& dream) {
     append(entry(Op::DreamAdded, [&](QDataStream& out) {
-        out << qint32(record);
+        out << qint32(dream.record);
         writeNewDream(out, dream);
     }));
 }
 
-void ChangeLog::dreamDeleted(int record) {
+void ChangeLog::recordDeleted(int record) {
     append(entry(Op::DreamDeleted, [&](QDataStream& out) { out << qint32(record); }));
 }
 
@@ -527,6 +558,7 @@ void ChangeLog::nameRemoved(NameListKind kind, int i) {
 }
 
 void ChangeLog::flush() {
+    releaseHeldText();
     writePending();
     if (!pending.isEmpty())
         throw Error(QStringLiteral("Cannot record the changes in '%1': %2")
@@ -553,9 +585,11 @@ void ChangeLog::journalSaved() {
     if (QFileInfo::exists(path) && !QFile::remove(path))
         qCDebug(lcTrace) << "cannot remove the change log" << path;
     journal = versionOf(journalFile(folder));
+    earlier = Contents();
     ownLog = false;
     newFile = false;
     written = 0;
+    heldText.reset();
     pending.clear();
     synced = true;
     writeError.clear();

@@ -1,9 +1,9 @@
 #include "dream_store.h"
 
 #include "assertion.h"
-#include "change_log.h"
 #include "convert.h"
 #include "datetime.h"
+#include "dream_store_observer.h"
 #include "error.h"
 #include "journal_files.h"
 #include "save_file.h"
@@ -13,18 +13,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 const char* const sourceName = "core/dream_store";
-
-// The value of one field, or nothing when the document's text does not convert.
-template <class Read> auto readable(Read read) -> std::optional<decltype(read())> {
-    try {
-        return read();
-    } catch (const Error&) {
-        return std::nullopt;
-    }
-}
 
 // The load's share of the progress; the first arrangement takes the rest.
 constexpr double documentShare = 0.95;
@@ -104,17 +96,9 @@ int DreamStore::recordCount() const {
 }
 
 Dream DreamStore::record(int record) const {
-    const DreamNode node = journal.dreams().at(record);
-    return Dream{.record = record,
-                 .dateTime = readable([&] { return node.dt(); }),
-                 .clock = readable([&] { return node.clock(); }),
-                 .subject = readable([&] { return node.subject(); }).value_or(QString()),
-                 .type = readable([&] { return node.type(); }),
-                 .place = readable([&] { return node.place(); }),
-                 .position = readable([&] { return node.position(); }),
-                 .clarity = readable([&] { return node.clarity(); }),
-                 .duration = readable([&] { return node.duration(); }),
-                 .text = readable([&] { return node.text(); }).value_or(QString())};
+    Dream dream = journal.dreams().at(record).fields();
+    dream.record = record;
+    return dream;
 }
 
 QString DreamStore::cellText(int row, Column column) {
@@ -182,45 +166,41 @@ void DreamStore::setCellText(int row, Column column, const QString& text) {
     case Column::Text:
         SOMNARA_ASSERT(0, sourceName);
     }
-    if (changes)
-        changes->dreamChanged(arranged->record(row - 1), column, dream);
+    announceRecordChanged(arranged->record(row - 1), column);
 }
 
 void DreamStore::setDateTime(int row, double dateTime) {
-    DreamNode dream = dreamNode(row - 1);
-    dream.setDt(dateTime);
-    if (changes)
-        changes->dreamChanged(arranged->record(row - 1), Column::Date, dream);
+    dreamNode(row - 1).setDt(dateTime);
+    announceRecordChanged(arranged->record(row - 1), Column::Date);
 }
 
 void DreamStore::setText(int row, const QString& text) {
-    DreamNode dream = dreamNode(row - 1);
-    dream.setText(text);
-    if (changes)
-        changes->dreamChanged(arranged->record(row - 1), Column::Text, dream);
+    dreamNode(row - 1).setText(text);
+    announceRecordChanged(arranged->record(row - 1), Column::Text);
 }
 
 void DreamStore::newDream() {
-    DreamNode dream = journal.dreams().append();
-    // The children are created in this order, which is also their order in the file.
-    dream.setDt(today());
-    dream.setClock(5);
-    dream.setSubject(QStringLiteral("S U B J E C T"));
-    dream.setType(std::max(0, arranged->kindFilter()));
-    dream.setPlace(0);
-    dream.setPosition(0);
-    dream.setDuration(0);
-    dream.setClarity(-1);
-    if (changes)
-        changes->dreamAdded(journal.dreams().count() - 1, dream);
+    // Today's record with the defaults; it has no text until one is typed.
+    journal.dreams().append(Dream{.dateTime = today(),
+                                  .clock = 5,
+                                  .subject = QStringLiteral("S U B J E C T"),
+                                  .type = std::max(0, arranged->kindFilter()),
+                                  .place = 0,
+                                  .position = 0,
+                                  .clarity = -1,
+                                  .duration = 0,
+                                  .text = QString()});
+    if (!observers.empty()) {
+        const Dream added = record(recordCount() - 1);
+        announce([&](DreamStoreObserver& observer) { observer.recordAdded(added); });
+    }
     arranged->arrange();
 }
 
 void DreamStore::deleteDream(int viewIndex) {
-    const int record = arranged->record(viewIndex);
-    journal.dreams().remove(record);
-    if (changes)
-        changes->dreamDeleted(record);
+    const int deleted = arranged->record(viewIndex);
+    journal.dreams().remove(deleted);
+    announce([&](DreamStoreObserver& observer) { observer.recordDeleted(deleted); });
     arranged->arrange();
 }
 
@@ -248,20 +228,36 @@ int DreamStore::nameCount(NameListKind kind) const {
 
 void DreamStore::addName(NameListKind kind, const QString& name) {
     journal.nameList(kind).append(name);
-    if (changes)
-        changes->nameAdded(kind, name);
+    announce([&](DreamStoreObserver& observer) { observer.nameAdded(kind, name); });
 }
 
 void DreamStore::renameName(NameListKind kind, int i, const QString& name) {
     journal.nameList(kind).replace(i, name);
-    if (changes)
-        changes->nameRenamed(kind, i, name);
+    announce([&](DreamStoreObserver& observer) { observer.nameRenamed(kind, i, name); });
 }
 
 void DreamStore::removeName(NameListKind kind, int i) {
-    NameList list = journal.nameList(kind);
-    list.remove(i);
-    list.insert(i, QString());
-    if (changes)
-        changes->nameRemoved(kind, i);
+    journal.nameList(kind).blank(i);
+    announce([&](DreamStoreObserver& observer) { observer.nameRemoved(kind, i); });
+}
+
+void DreamStore::addObserver(DreamStoreObserver* observer) {
+    observers.push_back(observer);
+}
+
+void DreamStore::removeObserver(DreamStoreObserver* observer) {
+    std::erase(observers, observer);
+}
+
+void DreamStore::announce(const std::function<void(DreamStoreObserver&)>& tell) {
+    for (DreamStoreObserver* observer : observers)
+        tell(*observer);
+}
+
+void DreamStore::announceRecordChanged(int record, Column column) {
+    if (observers.empty())
+        return;
+    // Read once for every observer.
+    const Dream changed = this->record(record);
+    announce([&](DreamStoreObserver& observer) { observer.recordChanged(changed, column); });
 }

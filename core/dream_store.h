@@ -8,13 +8,16 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <vector>
 
-class ChangeLog;
+class DreamStoreObserver;
 class Settings;
 
 // The one object through which the program reaches the dream records and the name lists.
-// Every change goes to the document in memory; the file is written only by save().
+// Every change goes to the document in memory; the file is written only by save(). Each change
+// is announced to the observers (dream_store_observer.h), in the order they were added.
 //
 // Records are addressed by view index (0 .. count()-1) or by table row (view index + 1;
 // row 0 is the header), as each operation says. Indexes outside the view throw Error.
@@ -36,7 +39,8 @@ public:
     DreamNode dreamNode(int viewIndex);
     // Every field of the record at a view index, read once; unreadable fields are empty.
     Dream dream(int viewIndex);
-    // The same for a record by its place in the document, whatever the view shows.
+    // The same for a record by its place in the document, whatever the view shows. Neither read
+    // changes the document.
     int recordCount() const;
     Dream record(int record) const;
     JournalRoot root() const { return journal; }
@@ -72,11 +76,16 @@ public:
     // Blanks entry i: it keeps its index with an empty name, so records keep valid indexes.
     void removeName(NameListKind kind, int i);
 
-    // Every change made through the store is also recorded in the log (none: nullptr).
-    void setChangeLog(ChangeLog* log) { changes = log; }
+    // Each change is told to every observer, in the order they were added. The store does not
+    // own them: one that goes while the store still changes is removed first, and never from
+    // inside an announcement.
+    void addObserver(DreamStoreObserver* observer);
+    void removeObserver(DreamStoreObserver* observer);
 
 private:
     void createDefaultFile();
+    void announce(const std::function<void(DreamStoreObserver&)>& tell);
+    void announceRecordChanged(int record, Column column);
 
     QString folder;
     Regional rules;
@@ -84,5 +93,5 @@ private:
     JournalRoot journal{nullptr, pugi::xml_node()};
     std::unique_ptr<DreamArrangement> arranged;
     std::unique_ptr<Settings> displaySettings;
-    ChangeLog* changes = nullptr;
+    std::vector<DreamStoreObserver*> observers;
 };

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 // Shares of a load's progress: reading the file, then parsing it, then indexing the records.
@@ -43,6 +44,15 @@ double readFloat(std::string_view value) {
 
 QString elementText(pugi::xml_node element) {
     return decodeText(elementValue(element));
+}
+
+// The value of one field, or nothing when the document's text does not convert.
+template <class Read> auto readable(Read read) -> std::optional<decltype(read())> {
+    try {
+        return read();
+    } catch (const Error&) {
+        return std::nullopt;
+    }
 }
 
 Error listIndexError(int i) {
@@ -174,6 +184,11 @@ void NameList::append(const QString& name) {
 void NameList::insert(int i, const QString& name) {
     document->setText(insertItem(i), encodeText(name));
 }
+void NameList::blank(int i) {
+    // A new empty element, not an emptied one: whatever the old one held goes with it.
+    remove(i);
+    insert(i, QString());
+}
 
 DreamNode DreamList::at(int i) const {
     return DreamNode(document, item(i), i);
@@ -181,6 +196,27 @@ DreamNode DreamList::at(int i) const {
 DreamNode DreamList::append() {
     const pugi::xml_node appended = appendItem();
     return DreamNode(document, appended, count() - 1);
+}
+DreamNode DreamList::append(const Dream& fields) {
+    DreamNode dream = append();
+    if (fields.dateTime)
+        dream.setDt(*fields.dateTime);
+    if (fields.clock)
+        dream.setClock(*fields.clock);
+    dream.setSubject(fields.subject);
+    if (fields.type)
+        dream.setType(*fields.type);
+    if (fields.place)
+        dream.setPlace(*fields.place);
+    if (fields.position)
+        dream.setPosition(*fields.position);
+    if (fields.duration)
+        dream.setDuration(*fields.duration);
+    if (fields.clarity)
+        dream.setClarity(*fields.clarity);
+    if (!fields.text.isEmpty())
+        dream.setText(fields.text);
+    return dream;
 }
 
 // --- records ---
@@ -223,6 +259,26 @@ int DreamNode::duration() const {
 }
 QString DreamNode::text() const {
     return elementText(document->childElement(element, "text"));
+}
+
+Dream DreamNode::fields() const {
+    // A missing child is a null node, whose value is empty.
+    const auto value = [this](const char* name) { return elementValue(element.child(name)); };
+    const auto number = [&](const char* name) {
+        return readable([&] { return parseInteger(value(name)); });
+    };
+    const auto text = [&](const char* name) {
+        return readable([&] { return elementText(element.child(name)); }).value_or(QString());
+    };
+    return Dream{.dateTime = readable([&] { return parseFloat(value("dt")); }),
+                 .clock = number("clock"),
+                 .subject = text("subject"),
+                 .type = number("type"),
+                 .place = number("place"),
+                 .position = number("position"),
+                 .clarity = number("clarity"),
+                 .duration = number("duration"),
+                 .text = text("text")};
 }
 
 void DreamNode::setDt(double value) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dream.h"
 #include "dream_keys.h"
 
 #include <QByteArray>
@@ -11,8 +12,8 @@
 #include <vector>
 
 // Bindings of data.xml: one thin value class per element kind over the XML document, each with
-// typed accessors for its children. A child element that is missing when it is read or written
-// is created empty and appended as the last child of its parent.
+// typed accessors for its children. A child element that is missing when it is read through a
+// getter or written is created empty and appended as the last child of its parent.
 
 class JournalDocument;
 
@@ -57,6 +58,9 @@ public:
     void replace(int i, const QString& name);
     void append(const QString& name);
     void insert(int i, const QString& name);
+    // Empties entry i, which keeps its index, so that the records naming the entries after it
+    // keep their names.
+    void blank(int i);
 };
 
 // One record. The getters read the child's text (see JournalDocument for the value forms) and
@@ -77,6 +81,11 @@ public:
     int clarity() const;
     int duration() const;
     QString text() const;
+    // Every field at once, each read as its getter reads it, except that a missing child is
+    // not created: a look at a whole record leaves the document as it was. A field that does
+    // not convert has no value; an unreadable subject or text is empty. The caller, who knows
+    // the record's index, sets Dream::record.
+    Dream fields() const;
 
     void setDt(double value);
     void setClock(int value);
@@ -104,6 +113,11 @@ public:
         : NodeCollection(document, element, "Dream") {}
     DreamNode at(int i) const;
     DreamNode append();
+    // A new last record holding the fields that have a value, its children in the order of a
+    // new record in the file: dt, clock, subject, type, place, position, duration, clarity, and
+    // the text when it is not empty. The store's new record and its replay from the change log
+    // are both made here, so that they cannot differ.
+    DreamNode append(const Dream& fields);
 };
 
 // The root element.

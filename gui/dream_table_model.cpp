@@ -166,7 +166,6 @@ bool DreamTableModel::setData(const QModelIndex& index, const QVariant& value, i
         return false;
     }
     emit dataChanged(index, index);
-    emit recordEdited(index.row());
     return true;
 }
 
@@ -205,7 +204,6 @@ QString DreamTableModel::dreamText(int row) const {
 
 void DreamTableModel::setDreamText(int row, const QString& text) {
     store.setText(storeRow(row), text);
-    emit recordEdited(row);
 }
 
 void DreamTableModel::setCurrentRow(int row) {
@@ -281,7 +279,6 @@ void DreamTableModel::newDream() {
 }
 
 void DreamTableModel::deleteDream(int row) {
-    emit recordAboutToBeDeleted(store.arrangement().record(row));
     changeView([this, row] { store.deleteDream(row); }, false);
 }
 

@@ -64,12 +64,6 @@ public:
     // Every cell may read differently (a name list changed): the view asks anew.
     void refresh();
 
-signals:
-    // A cell or the text of a row's record was stored: what is found in it may have changed.
-    void recordEdited(int row);
-    // Delete is about to remove the record at this index in document order.
-    void recordAboutToBeDeleted(int record);
-
 private:
     // The store numbers its rows from the header.
     static int storeRow(int row) { return row + 1; }

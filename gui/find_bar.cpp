@@ -1,7 +1,6 @@
 #include "gui/find_bar.h"
 
 #include "core/dream_store.h"
-#include "core/error.h"
 #include "gui/dream_pane.h"
 #include "gui/dream_table_model.h"
 #include "gui/dream_table_view.h"
@@ -19,14 +18,6 @@ namespace {
 // Long enough to let a word be typed whole, short enough to feel immediate.
 constexpr int typingPauseMs = 150;
 
-QString readableText(const std::function<QString()>& read) {
-    try {
-        return read();
-    } catch (const Error&) {
-        return QString(); // an unreadable field holds nothing to find
-    }
-}
-
 QToolButton* addButton(QWidget* bar, QHBoxLayout* layout, const char* name, Qt::ArrowType arrow,
                        const QString& tip) {
     auto* button = new QToolButton(bar);
@@ -40,9 +31,50 @@ QToolButton* addButton(QWidget* bar, QHBoxLayout* layout, const char* name, Qt::
 
 } // namespace
 
+RecordCopies::RecordCopies(DreamStore& store, std::function<void()> recordsChanged)
+    : store(store), changed(std::move(recordsChanged)) {
+    store.addObserver(this);
+}
+
+RecordCopies::~RecordCopies() {
+    store.removeObserver(this);
+}
+
+const DreamFinder& RecordCopies::finder() {
+    if (!built) {
+        for (int record = 0, count = store.recordCount(); record < count; ++record) {
+            const Dream dream = store.record(record);
+            copies.appendRecord(dream.subject, dream.text);
+        }
+        built = true;
+    }
+    return copies;
+}
+
+void RecordCopies::recordChanged(const Dream& dream, Column column) {
+    if (column != Column::Subject && column != Column::Text)
+        return;
+    if (built)
+        copies.updateRecord(dream.record, dream.subject, dream.text);
+    changed();
+}
+
+void RecordCopies::recordAdded(const Dream& dream) {
+    if (built)
+        copies.appendRecord(dream.subject, dream.text);
+    changed();
+}
+
+void RecordCopies::recordDeleted(int record) {
+    if (built)
+        copies.removeRecord(record);
+    changed();
+}
+
 FindBar::FindBar(DreamStore& store, DreamTableModel& rows, DreamTableView& table, DreamPane& pane,
                  QWidget* parent)
-    : QWidget(parent), store(store), rows(rows), table(table), pane(pane) {
+    : QWidget(parent), store(store), rows(rows), table(table), pane(pane),
+      copies(store, [this] { recordsChanged(); }) {
     setObjectName(QStringLiteral("FindBar"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -75,42 +107,9 @@ FindBar::FindBar(DreamStore& store, DreamTableModel& rows, DreamTableView& table
     connect(nextButton, &QToolButton::clicked, this, [this] { findNext(); });
     // A click in the table moves the current row: "n of m" follows.
     connect(&table, &DreamTableView::cellSelected, this, [this] { showCount(); });
-    connectRecordChanges();
-}
-
-void FindBar::connectRecordChanges() {
-    // An edited subject or text changes that record's copy at once, which costs about as much
-    // as the record is long. Building every copy takes a few tenths of a second on a journal
-    // of thirty years: only a change of the records that the model does not announce makes the
-    // next search build them anew.
-    connect(&rows, &DreamTableModel::recordEdited, this, [this](int row) {
-        if (copiesBuilt) {
-            const DreamNode dream = store.dreamNode(row);
-            copies.updateRecord(store.arrangement().record(row),
-                                readableText([&] { return dream.subject(); }),
-                                readableText([&] { return dream.text(); }));
-        }
-        recordsChanged();
-    });
-    connect(&rows, &DreamTableModel::recordAboutToBeDeleted, this,
-            [this](int record) { recordBeingDeleted = record; });
-    // New, Delete and the filter give a new view. New appends its record at the document's end.
-    connect(&rows, &QAbstractItemModel::modelReset, this, [this] {
-        const DreamList dreams = store.root().dreams();
-        const int deleted = std::exchange(recordBeingDeleted, -1);
-        if (copiesBuilt && dreams.count() == copies.count() + 1) {
-            const DreamNode dream = dreams.at(copies.count());
-            copies.appendRecord(readableText([&] { return dream.subject(); }),
-                                readableText([&] { return dream.text(); }));
-        } else if (copiesBuilt && dreams.count() == copies.count() - 1 && deleted >= 0) {
-            copies.removeRecord(deleted);
-        } else if (copiesBuilt && dreams.count() != copies.count()) {
-            copies.clear();
-            copiesBuilt = false;
-        }
-        recordsChanged();
-    });
-    // Sorting reads every cell anew: the rows holding the query are in another order.
+    // New, Delete and the filter give other rows; sorting reads every cell anew. Either way
+    // the rows holding the query are others.
+    connect(&rows, &QAbstractItemModel::modelReset, this, [this] { recordsChanged(); });
     connect(&rows, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
                 if (roles.isEmpty() || roles.contains(Qt::DisplayRole))
@@ -127,19 +126,6 @@ void FindBar::recordsChanged() {
     }
 }
 
-DreamFinder& FindBar::finder() {
-    if (!copiesBuilt) {
-        const DreamList dreams = store.root().dreams();
-        for (int record = 0, count = dreams.count(); record < count; ++record) {
-            const DreamNode dream = dreams.at(record);
-            copies.appendRecord(readableText([&] { return dream.subject(); }),
-                                readableText([&] { return dream.text(); }));
-        }
-        copiesBuilt = true;
-    }
-    return copies;
-}
-
 void FindBar::open() {
     show();
     queryEdit->setFocus(Qt::ShortcutFocusReason);
@@ -149,8 +135,8 @@ void FindBar::open() {
 void FindBar::search(bool moveToHit) {
     pause.stop();
     const DreamArrangement& arrangement = store.arrangement();
-    hits = finder().findRows(queryEdit->text(), rows.rowCount(),
-                             [&](int row) { return arrangement.record(row); });
+    hits = copies.finder().findRows(queryEdit->text(), rows.rowCount(),
+                                    [&](int row) { return arrangement.record(row); });
     hitsCurrent = true;
     const int current = rows.currentRow();
     if (moveToHit && !hits.isEmpty() && !hits.contains(current)) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/dream_finder.h"
+#include "core/dream_store_observer.h"
 
 #include <QList>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
 class DreamPane;
 class DreamStore;
@@ -13,6 +15,30 @@ class DreamTableView;
 class QLabel;
 class QLineEdit;
 class QToolButton;
+
+// The finder's folded copies of a store's records, built at the first find: building them takes a
+// few tenths of a second on a journal of thirty years. From then on the store's announcements
+// keep them current, each change costing about as much as its record is long.
+class RecordCopies : public DreamStoreObserver {
+public:
+    // recordsChanged is called after every change of a record, built or not.
+    RecordCopies(DreamStore& store, std::function<void()> recordsChanged);
+    ~RecordCopies() override;
+    RecordCopies(const RecordCopies&) = delete;
+    RecordCopies& operator=(const RecordCopies&) = delete;
+
+    const DreamFinder& finder();
+
+    void recordChanged(const Dream& dream, Column column) override;
+    void recordAdded(const Dream& dream) override;
+    void recordDeleted(int record) override;
+
+private:
+    DreamStore& store;
+    std::function<void()> changed;
+    DreamFinder copies;
+    bool built = false;
+};
 
 // The find bar under the table: finds the rows whose subject or text (as the page shows it)
 // holds the typed text, and moves the table to them as a click on the row would, the hit
@@ -37,7 +63,6 @@ protected:
 private:
     enum class Direction { Forward, Backward };
 
-    void connectRecordChanges();
     void recordsChanged();
     void search(bool moveToHit);
     void ensureHits();
@@ -45,7 +70,6 @@ private:
     void goTo(int row);
     void showCount();
     void dismiss();
-    DreamFinder& finder();
 
     DreamStore& store;
     DreamTableModel& rows;
@@ -60,9 +84,7 @@ private:
     // change of the records only counts anew.
     bool moveAfterPause = false;
 
-    DreamFinder copies;
-    bool copiesBuilt = false; // built at the first search
-    int recordBeingDeleted = -1;
+    RecordCopies copies;
     QList<int> hits;          // the rows holding the query, ascending
     bool hitsCurrent = false; // false after a change of the query, the records or their order
 };

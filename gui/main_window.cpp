@@ -146,7 +146,7 @@ void MainWindow::openLoadedJournal() {
         // The log refers to data.xml as just loaded, so it is made before any change.
         changeLog = std::make_unique<ChangeLog>(dataFolder);
         offerUnsavedChanges();
-        store->setChangeLog(changeLog.get());
+        store->addObserver(changeLog.get());
         backup = std::make_unique<JournalBackup>(dataFolder);
     } catch (const Error& error) {
         store.reset();

@@ -22,7 +22,7 @@ struct Run {
     explicit Run(const QString& folder)
         : store(std::make_unique<DreamStore>(folder, TestRegional())),
           log(std::make_unique<ChangeLog>(folder)) {}
-    void record() { store->setChangeLog(log.get()); }
+    void record() { store->addObserver(log.get()); }
     std::unique_ptr<DreamStore> store;
     std::unique_ptr<ChangeLog> log;
 };
@@ -51,6 +51,11 @@ void ChangeEverything(DreamStore& store) {
     store.setCellText(3, Column::Position, QStringLiteral("0"));
     store.setCellText(3, Column::Clarity, QStringLiteral("-7"));
     store.setCellText(3, Column::Duration, QStringLiteral("$1F"));
+    // Typing: only the last text of each run of keys into one record is logged.
+    store.setText(1, QStringLiteral("first"));
+    store.setText(1, QStringLiteral("first line"));
+    store.setText(3, QStringLiteral("another record's text"));
+    store.setText(1, QStringLiteral("first line\r\nsecond"));
     store.setText(1, QStringLiteral("first line\r\nsecond line, Сон ✓"));
     store.newDream();
     store.setCellText(store.count(), Column::Subject, QStringLiteral("Новый сон 梦"));
@@ -119,7 +124,7 @@ private slots:
         Run next(db);
         const auto unsaved = next.log->unsaved();
         QVERIFY(unsaved);
-        QCOMPARE(unsaved->changeCount, lastKept ? 17 : 16);
+        QCOMPARE(unsaved->changeCount, lastKept ? 19 : 18);
         QVERIFY(!unsaved->journalReplaced);
         QVERIFY(qAbs(unsaved->lastChange.secsTo(QDateTime::currentDateTime())) < 60);
         next.log->recover(next.store->root());
@@ -282,6 +287,89 @@ private slots:
         next.log->recover(next.store->root());
         next.store->save();
         QCOMPARE(ReadFile(db + QStringLiteral("/data.xml")), expected);
+    }
+
+    // Typing changes a record's text at every key. The log keeps one copy of the text for a run
+    // of keys, written by the next other change or flush, so it grows with what is typed, not
+    // with its square; the next run recovers the last text typed after a clean end, from the
+    // log that a kill right after a flush leaves, and when a kill tore the change after it.
+    void typedTextIsLoggedOnce_data() {
+        QTest::addColumn<bool>("flushWhileTyping");
+        QTest::addColumn<int>("cut"); // bytes cut off the end of the log
+        QTest::addColumn<int>("changeCount");
+        QTest::newRow("clean end") << false << 0 << 2;
+        QTest::newRow("flushed while typing") << true << 0 << 3;
+        QTest::newRow("the change after the typing torn") << false << 3 << 1;
+    }
+    void typedTextIsLoggedOnce() {
+        QFETCH(bool, flushWhileTyping);
+        QFETCH(int, cut);
+        QFETCH(int, changeCount);
+        const QString typed = QStringLiteral("Я летел над морем, ").repeated(20);
+        QString flushedText;
+        QByteArray flushedLog;
+        {
+            Run killed(db);
+            killed.record();
+            for (int keys = 1; keys <= typed.size(); ++keys) {
+                killed.store->setText(1, typed.left(keys));
+                QVERIFY(killed.log->hasUnflushedChanges());
+                if (flushWhileTyping && keys == typed.size() / 2) {
+                    killed.log->flush();
+                    QVERIFY(!killed.log->hasUnflushedChanges());
+                    flushedText = typed.left(keys);
+                    flushedLog = ReadFile(logFile);
+                }
+            }
+            killed.store->setCellText(2, Column::Subject, QStringLiteral("after typing"));
+        }
+        const qint64 size = QFileInfo(logFile).size();
+        // A copy of the text takes two bytes a character; a copy a key would take 300 times
+        // as many.
+        QVERIFY2(size < 4 * typed.size() + 400, qPrintable(QString::number(size)));
+        QVERIFY(QFile::resize(logFile, size - cut));
+
+        Run next(db);
+        QCOMPARE(next.log->unsaved()->changeCount, changeCount);
+        next.log->recover(next.store->root());
+        QCOMPARE(next.store->dream(0).text, typed);
+        QCOMPARE(next.store->cellText(2, Column::Subject),
+                 cut == 0 ? QStringLiteral("after typing") : QStringLiteral("subject"));
+
+        if (flushWhileTyping) {
+            // The log as it was right after the flush, beside the journal it applies to.
+            const QString killedAtFlush = dir->filePath(QStringLiteral("killed"));
+            QVERIFY(QDir().mkdir(killedAtFlush));
+            QVERIFY(QFile::copy(db + QStringLiteral("/data.xml"),
+                                killedAtFlush + QStringLiteral("/data.xml")));
+            QFile log(killedAtFlush + QStringLiteral("/data.xml.changes"));
+            QVERIFY(log.open(QIODevice::WriteOnly));
+            log.write(flushedLog);
+            log.close();
+            Run replayed(killedAtFlush);
+            QCOMPARE(replayed.log->unsaved()->changeCount, 1);
+            replayed.log->recover(replayed.store->root());
+            QCOMPARE(replayed.store->dream(0).text, flushedText);
+        }
+    }
+
+    // The earlier run's log is read once, as the next run starts: what is offered is what is
+    // recovered, whatever becomes of the file after the start.
+    void earlierLogIsReadOnce() {
+        {
+            Run killed(db);
+            killed.record();
+            killed.store->setCellText(1, Column::Subject, QStringLiteral("first run"));
+            killed.store->setCellText(2, Column::Clarity, QStringLiteral("5"));
+        }
+        Run next(db);
+        QVERIFY(QFile::resize(logFile, 0)); // the same file, emptied
+        const auto unsaved = next.log->unsaved();
+        QVERIFY(unsaved);
+        QCOMPARE(unsaved->changeCount, 2);
+        next.log->recover(next.store->root());
+        QCOMPARE(next.store->cellText(1, Column::Subject), QStringLiteral("first run"));
+        QCOMPARE(next.store->cellText(2, Column::Clarity), QStringLiteral("5"));
     }
 
     void noChangesNoLog() {

@@ -1,5 +1,6 @@
 #include "core/datetime.h"
 #include "core/dream_store.h"
+#include "core/dream_store_observer.h"
 #include "core/error.h"
 #include "journal_fixture.h"
 
@@ -24,6 +25,53 @@ QString MessageOf(const std::function<void()>& action) {
     }
     return QString();
 }
+
+// Writes down each change it hears, with the record as the store announced it, and its name in
+// a list shared by every listener, to show the order in which they were told.
+class Listener : public DreamStoreObserver {
+public:
+    Listener(QStringList& everyone, const QString& name) : everyone(everyone), name(name) {}
+
+    QStringList heard;
+
+    void recordChanged(const Dream& dream, Column column) override {
+        static const char* const fields[] = {"date",     "clock",   "subject",  "type", "place",
+                                             "position", "clarity", "duration", "lock", "text"};
+        hear(QStringLiteral("record %1 %2 changed: '%3' at %4, clarity %5, '%6'")
+                 .arg(dream.record)
+                 .arg(QString::fromLatin1(fields[int(column)]), dream.subject)
+                 .arg(dream.dateTime.value_or(-1))
+                 .arg(dream.clarity.value_or(-100))
+                 .arg(dream.text));
+    }
+    void recordAdded(const Dream& dream) override {
+        hear(QStringLiteral("record %1 added: '%2' of type %3")
+                 .arg(dream.record)
+                 .arg(dream.subject)
+                 .arg(dream.type.value_or(-1)));
+    }
+    void recordDeleted(int record) override {
+        hear(QStringLiteral("record %1 deleted").arg(record));
+    }
+    void nameAdded(NameListKind kind, const QString& name) override {
+        hear(QStringLiteral("list %1 added '%2'").arg(int(kind)).arg(name));
+    }
+    void nameRenamed(NameListKind kind, int i, const QString& name) override {
+        hear(QStringLiteral("list %1 entry %2 renamed '%3'").arg(int(kind)).arg(i).arg(name));
+    }
+    void nameRemoved(NameListKind kind, int i) override {
+        hear(QStringLiteral("list %1 entry %2 removed").arg(int(kind)).arg(i));
+    }
+
+private:
+    void hear(const QString& change) {
+        heard << change;
+        everyone << name;
+    }
+
+    QStringList& everyone;
+    QString name;
+};
 
 const char* const DEFAULT_FILE = "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\r\n"
                                  "<Contents>\r\n"
@@ -333,6 +381,83 @@ private slots:
         QCOMPARE(hidden.type, std::optional<int>(1));
         QCOMPARE(MessageOf([&] { dreams->record(2); }),
                  QStringLiteral("List index out of bounds (2)"));
+    }
+
+    // Every observer hears every change, with the record's place in the document at the time
+    // of the change (not its row in a filtered view) and the record as the change left it.
+    void observersHearEveryChange() {
+        WriteJournal(db, {{.dt = "3", .type = "1", .subject = "lucid"},
+                          {.dt = "1", .type = "0", .subject = "first"},
+                          {.dt = "2", .type = "0", .clarity = "4", .subject = "second"}});
+        auto dreams = Open();
+        QStringList told;
+        Listener first(told, QStringLiteral("first")), second(told, QStringLiteral("second"));
+        dreams->addObserver(&first);
+        dreams->addObserver(&second);
+        // Ordinary dreams only: view index 0 is record 1, view index 1 is record 2.
+        dreams->arrangement().setKindFilter(0);
+        dreams->arrangement().arrange();
+
+        dreams->deleteDream(0);
+        // Now record 1 ("second") is view index 0, table row 1.
+        dreams->setDateTime(1, 38000.5);
+        dreams->setCellText(1, Column::Subject, QStringLiteral("flying"));
+        dreams->setText(1, QStringLiteral("over <b>the sea</b>"));
+        dreams->newDream();
+        dreams->addName(NameListKind::Places, QStringLiteral("forest"));
+        dreams->renameName(NameListKind::Places, 1, QStringLiteral("office"));
+        dreams->removeName(NameListKind::Positions, 0);
+
+        QCOMPARE(first.heard, QStringList({
+                                  "record 1 deleted",
+                                  "record 1 date changed: 'second' at 38000.5, clarity 4, ''",
+                                  "record 1 subject changed: 'flying' at 38000.5, clarity 4, ''",
+                                  "record 1 text changed: 'flying' at 38000.5, clarity 4, "
+                                  "'over <b>the sea</b>'",
+                                  "record 2 added: 'S U B J E C T' of type 0",
+                                  "list 2 added 'forest'",
+                                  "list 2 entry 1 renamed 'office'",
+                                  "list 3 entry 0 removed",
+                              }));
+        QCOMPARE(second.heard, first.heard);
+        // Each change is told to the observers in the order they were added.
+        QStringList inTurn;
+        for (int change = 0; change < 8; ++change)
+            inTurn << QStringLiteral("first") << QStringLiteral("second");
+        QCOMPARE(told, inTurn);
+
+        // A removed observer hears nothing more; the others go on.
+        dreams->removeObserver(&first);
+        dreams->setCellText(2, Column::Clarity, QStringLiteral("7"));
+        QCOMPARE(first.heard.size(), 8);
+        QCOMPARE(second.heard.last(), QStringLiteral("record 2 clarity changed: 'S U B J E C T' "
+                                                     "at %1, clarity 7, ''")
+                                          .arg(today()));
+        // Added again, it is told after the one that stayed.
+        dreams->addObserver(&first);
+        dreams->deleteDream(1);
+        QCOMPARE(told.mid(16), QStringList({"second", "second", "first"}));
+        QCOMPARE(first.heard.last(), QStringLiteral("record 2 deleted"));
+    }
+
+    // Telling the observers reads the changed record whole, and reading a record, as the find
+    // and the statistics do, only looks: a record without a text or with a field that does not
+    // convert is saved as it was, with no element added.
+    void readingARecordLeavesTheDocument() {
+        WriteJournal(db, {{.clarity = "x"}, {.subject = "second"}});
+        auto dreams = Open();
+        QStringList told;
+        Listener listener(told, QStringLiteral("listener"));
+        dreams->addObserver(&listener);
+        dreams->setCellText(1, Column::Subject, QStringLiteral("first"));
+        dreams->save();
+        const QByteArray saved = ReadAll(db + QStringLiteral("/data.xml"));
+        QVERIFY(!saved.contains("<text"));
+        QVERIFY(!dreams->record(0).clarity);
+        QCOMPARE(dreams->record(1).text, QString());
+        dreams->save();
+        QCOMPARE(ReadAll(db + QStringLiteral("/data.xml")), saved);
+        QCOMPARE(told.size(), 1);
     }
 
     void outsideTheViewIsRefused() {

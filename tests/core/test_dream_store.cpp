@@ -10,12 +10,7 @@
 #include <QtNumeric>
 
 namespace {
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QString MessageOf(const std::function<void()>& action) {
+QString messageOf(const std::function<void()>& action) {
     try {
         action();
     } catch (const Error& e) {
@@ -24,34 +19,34 @@ QString MessageOf(const std::function<void()>& action) {
     return QString();
 }
 
-const char* const DEFAULT_FILE = "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\r\n"
-                                 "<Contents>\r\n"
-                                 "\t<Clocks>\r\n"
-                                 "\t\t<clock>time</clock>\r\n"
-                                 "\t\t<clock>morning</clock>\r\n"
-                                 "\t\t<clock>day</clock>\r\n"
-                                 "\t\t<clock>evening</clock>\r\n"
-                                 "\t\t<clock>night</clock>\r\n"
-                                 "        <clock>?</clock>\r\n"
-                                 "\t</Clocks>\r\n"
-                                 "\t<Types>\r\n"
-                                 "\t\t<type>dream</type>\r\n"
-                                 "\t\t<type>lucid</type>\r\n"
-                                 "\t\t<type>OOBE</type>\r\n"
-                                 "\t</Types>\r\n"
-                                 "\t<Places>\r\n"
-                                 "\t\t<place>home</place>\r\n"
-                                 "\t</Places>\r\n"
-                                 "\t<Positions>\r\n"
-                                 "\t\t<position>?</position>\r\n"
-                                 "\t\t<position>back</position>\r\n"
-                                 "\t\t<position>venter</position>\r\n"
-                                 "\t\t<position>left side</position>\r\n"
-                                 "\t\t<position>right side</position>\r\n"
-                                 "\t</Positions>\r\n"
-                                 "\t<Dreams>\r\n"
-                                 "\t</Dreams>\r\n"
-                                 "</Contents>";
+const char* const defaultJournal = "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\r\n"
+                                   "<Contents>\r\n"
+                                   "\t<Clocks>\r\n"
+                                   "\t\t<clock>time</clock>\r\n"
+                                   "\t\t<clock>morning</clock>\r\n"
+                                   "\t\t<clock>day</clock>\r\n"
+                                   "\t\t<clock>evening</clock>\r\n"
+                                   "\t\t<clock>night</clock>\r\n"
+                                   "        <clock>?</clock>\r\n"
+                                   "\t</Clocks>\r\n"
+                                   "\t<Types>\r\n"
+                                   "\t\t<type>dream</type>\r\n"
+                                   "\t\t<type>lucid</type>\r\n"
+                                   "\t\t<type>OOBE</type>\r\n"
+                                   "\t</Types>\r\n"
+                                   "\t<Places>\r\n"
+                                   "\t\t<place>home</place>\r\n"
+                                   "\t</Places>\r\n"
+                                   "\t<Positions>\r\n"
+                                   "\t\t<position>?</position>\r\n"
+                                   "\t\t<position>back</position>\r\n"
+                                   "\t\t<position>venter</position>\r\n"
+                                   "\t\t<position>left side</position>\r\n"
+                                   "\t\t<position>right side</position>\r\n"
+                                   "\t</Positions>\r\n"
+                                   "\t<Dreams>\r\n"
+                                   "\t</Dreams>\r\n"
+                                   "</Contents>";
 } // namespace
 
 class TestDreamStore : public QObject {
@@ -61,9 +56,9 @@ class TestDreamStore : public QObject {
     QString home;
     QString db;
 
-    std::unique_ptr<DreamStore> Open() {
+    std::unique_ptr<DreamStore> open() {
         return std::make_unique<DreamStore>(QDir::currentPath() + QStringLiteral("/DB"),
-                                            TestRegional());
+                                            testRegional());
     }
 
 private slots:
@@ -79,9 +74,9 @@ private slots:
     }
 
     void firstStartWritesTheDefaultFile() {
-        auto dreams = Open();
-        const QByteArray bytes = ReadAll(db + QStringLiteral("/data.xml"));
-        QCOMPARE(bytes, QByteArray(DEFAULT_FILE));
+        auto dreams = open();
+        const QByteArray bytes = readFile(db + QStringLiteral("/data.xml"));
+        QCOMPARE(bytes, QByteArray(defaultJournal));
         QCOMPARE(bytes.size(), 579);
         QCOMPARE(bytes.count("\r\n") + 1, 28);
         QCOMPARE(dreams->count(), 0);
@@ -102,13 +97,13 @@ private slots:
         QFile marker(db + QStringLiteral("/keep"));
         QVERIFY(marker.open(QIODevice::WriteOnly));
         marker.close();
-        Open();
+        open();
         QCOMPARE(QDir(db).entryList(QDir::Files, QDir::Name),
                  QStringList({"data.xml", "ini.txt", "keep"}));
     }
 
     void currentFolderWhenAsked() {
-        DreamStore dreams(QDir::currentPath(), TestRegional());
+        DreamStore dreams(QDir::currentPath(), testRegional());
         QCOMPARE(dreams.dataFolder(), dir->path());
         QVERIFY(QFile::exists(dir->filePath(QStringLiteral("data.xml"))));
     }
@@ -123,7 +118,7 @@ private slots:
     void newDream() {
         QFETCH(int, filter);
         QFETCH(QString, type);
-        auto dreams = Open();
+        auto dreams = open();
         dreams->arrangement().setKindFilter(filter);
         dreams->newDream();
         QCOMPARE(dreams->count(), 1);
@@ -136,7 +131,7 @@ private slots:
                  QStringList({todayText, "?", "S U B J E C T", type, "home", "?", "-1", "0", ""}));
 
         dreams->save();
-        const QByteArray saved = ReadAll(db + QStringLiteral("/data.xml"));
+        const QByteArray saved = readFile(db + QStringLiteral("/data.xml"));
         const QByteArray expected =
             "<dt>" + QByteArray::number(qint64(today())) +
             "</dt>\n\t\t\t<clock>5</clock>\n"
@@ -149,8 +144,8 @@ private slots:
     }
 
     void headerAndDateCells() {
-        WriteJournal(db, {{.dt = "38334,4375"}, {.dt = "38334"}, {.dt = "38334.000347222"}});
-        auto dreams = Open();
+        writeJournal(db, {{.dt = "38334,4375"}, {.dt = "38334"}, {.dt = "38334.000347222"}});
+        auto dreams = open();
         QStringList titles;
         for (int column = 0; column < tableColumnCount; ++column)
             titles << dreams->cellText(0, Column(column));
@@ -200,22 +195,22 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, shown);
         QFETCH(QString, error);
-        WriteJournal(db, {{}});
-        auto dreams = Open();
-        QCOMPARE(MessageOf([&] { dreams->setCellText(1, column, text); }), error);
+        writeJournal(db, {{}});
+        auto dreams = open();
+        QCOMPARE(messageOf([&] { dreams->setCellText(1, column, text); }), error);
         QCOMPARE(dreams->cellText(1, column), shown);
     }
 
     void textIsStoredUnchanged() {
-        WriteJournal(db, {{}});
-        auto dreams = Open();
+        writeJournal(db, {{}});
+        auto dreams = open();
         dreams->setText(1, QStringLiteral("one\ntwo <lucid>Луна</lucid>"));
         QCOMPARE(dreams->dreamNode(0).text(), QStringLiteral("one\ntwo <lucid>Луна</lucid>"));
     }
 
     void setCellTextDoesNotRearrange() {
-        WriteJournal(db, {{.type = "0"}, {.type = "0"}});
-        auto dreams = Open();
+        writeJournal(db, {{.type = "0"}, {.type = "0"}});
+        auto dreams = open();
         dreams->arrangement().setKindFilter(0);
         dreams->arrangement().arrange();
         dreams->setCellText(1, Column::Type, QStringLiteral("1"));
@@ -226,10 +221,10 @@ private slots:
     }
 
     void deleteDreamTakesAViewIndex() {
-        WriteJournal(db, {{.dt = "1", .subject = "A"},
+        writeJournal(db, {{.dt = "1", .subject = "A"},
                           {.dt = "2", .subject = "B"},
                           {.dt = "3", .subject = "C"}});
-        auto dreams = Open();
+        auto dreams = open();
         dreams->deleteDream(1);
         QCOMPARE(dreams->count(), 2);
         QCOMPARE(dreams->cellText(1, Column::Subject), QStringLiteral("A"));
@@ -237,9 +232,9 @@ private slots:
     }
 
     void blankedListEntries() {
-        WriteJournal(db,
+        writeJournal(db,
                      {{.place = "0", .subject = "at home"}, {.place = "1", .subject = "at work"}});
-        auto dreams = Open();
+        auto dreams = open();
         dreams->removeName(NameListKind::Places, 0);
         QCOMPARE(dreams->names(NameListKind::Places), QStringList({"", "work"}));
         QCOMPARE(dreams->nameCount(NameListKind::Places), 2);
@@ -254,12 +249,12 @@ private slots:
     }
 
     void renamedEntryKeepsItsIndex() {
-        WriteJournal(db, {{.place = "1"}});
-        auto dreams = Open();
+        writeJournal(db, {{.place = "1"}});
+        auto dreams = open();
         dreams->renameName(NameListKind::Places, 1, QStringLiteral("office"));
         QCOMPARE(dreams->names(NameListKind::Places), QStringList({"home", "office"}));
         QCOMPARE(dreams->cellText(1, Column::Place), QStringLiteral("office"));
-        QCOMPARE(MessageOf([&] { dreams->renameName(NameListKind::Clocks, 6, QString()); }),
+        QCOMPARE(messageOf([&] { dreams->renameName(NameListKind::Clocks, 6, QString()); }),
                  QStringLiteral("List index out of bounds (6)"));
     }
 
@@ -292,8 +287,8 @@ private slots:
         QFETCH(QVariant, clarity);
         QFETCH(QVariant, duration);
         // The record sorts after the first one, so view index 1 is document index 1.
-        WriteJournal(db, {{.dt = "1"}, record});
-        auto dreams = Open();
+        writeJournal(db, {{.dt = "1"}, record});
+        auto dreams = open();
         dreams->setText(2, QStringLiteral("I <lucid>flew</lucid>"));
         if (dateStoredAsNan)
             dreams->dreamNode(1).setDt(qQNaN());
@@ -312,15 +307,15 @@ private slots:
             QCOMPARE(*dream.clarity, clarity.toInt());
         QCOMPARE(dream.duration, std::optional<int>(duration.toInt()));
         QCOMPARE(dream.text, QStringLiteral("I <lucid>flew</lucid>"));
-        QCOMPARE(MessageOf([&] { dreams->dream(2); }),
+        QCOMPARE(messageOf([&] { dreams->dream(2); }),
                  QStringLiteral("Record 2 is outside the view of 2 records"));
     }
 
     // By its place in the document, a record is read whatever the view filters out or reorders.
     void recordReadsOutsideTheView() {
-        WriteJournal(db, {{.dt = "2", .type = "1", .subject = "later"},
+        writeJournal(db, {{.dt = "2", .type = "1", .subject = "later"},
                           {.dt = "1", .type = "0", .subject = "earlier"}});
-        auto dreams = Open();
+        auto dreams = open();
         dreams->arrangement().setKindFilter(0);
         dreams->arrangement().arrange();
         QCOMPARE(dreams->count(), 1);
@@ -330,56 +325,56 @@ private slots:
         QCOMPARE(hidden.record, 0);
         QCOMPARE(hidden.subject, QStringLiteral("later"));
         QCOMPARE(hidden.type, std::optional<int>(1));
-        QCOMPARE(MessageOf([&] { dreams->record(2); }),
+        QCOMPARE(messageOf([&] { dreams->record(2); }),
                  QStringLiteral("List index out of bounds (2)"));
     }
 
     void outsideTheViewIsRefused() {
-        WriteJournal(db, {{}});
-        auto dreams = Open();
-        QCOMPARE(MessageOf([&] { dreams->cellText(2, Column::Date); }),
+        writeJournal(db, {{}});
+        auto dreams = open();
+        QCOMPARE(messageOf([&] { dreams->cellText(2, Column::Date); }),
                  QStringLiteral("Record 1 is outside the view of 1 records"));
-        QCOMPARE(MessageOf([&] { dreams->setCellText(0, Column::Subject, QStringLiteral("x")); }),
+        QCOMPARE(messageOf([&] { dreams->setCellText(0, Column::Subject, QStringLiteral("x")); }),
                  QStringLiteral("Record -1 is outside the view of 1 records"));
-        QCOMPARE(MessageOf([&] { dreams->deleteDream(1); }),
+        QCOMPARE(messageOf([&] { dreams->deleteDream(1); }),
                  QStringLiteral("Record 1 is outside the view of 1 records"));
     }
 
     void fieldsOfHandMadeFiles() {
-        WriteJournal(db, {{.clarity = "", .place = "7"}});
-        auto dreams = Open();
-        QCOMPARE(MessageOf([&] { dreams->cellText(1, Column::Clarity); }),
+        writeJournal(db, {{.clarity = "", .place = "7"}});
+        auto dreams = open();
+        QCOMPARE(messageOf([&] { dreams->cellText(1, Column::Clarity); }),
                  QStringLiteral("'' is not a valid integer value"));
-        QCOMPARE(MessageOf([&] { dreams->cellText(1, Column::Place); }),
+        QCOMPARE(messageOf([&] { dreams->cellText(1, Column::Place); }),
                  QStringLiteral("List index out of bounds (7)"));
         QCOMPARE(dreams->cellText(1, Column::Subject), QStringLiteral("subject"));
     }
 
     void everyCharacterSurvivesASave() {
         const QString subject = QStringLiteral("Полёт над морем ✓ 夢 \U0001F319");
-        WriteJournal(db, {{.subject = subject}});
+        writeJournal(db, {{.subject = subject}});
         {
-            auto dreams = Open();
+            auto dreams = open();
             QCOMPARE(dreams->cellText(1, Column::Subject), subject);
             dreams->setText(1, subject + QStringLiteral("\n€"));
             dreams->addName(NameListKind::Positions, QStringLiteral("на спине ✓"));
             dreams->save();
         }
-        auto dreams = Open();
+        auto dreams = open();
         QCOMPARE(dreams->cellText(1, Column::Subject), subject);
         QCOMPARE(dreams->dreamNode(0).text(), subject + QStringLiteral("\n€"));
         QCOMPARE(dreams->names(NameListKind::Positions).last(), QStringLiteral("на спине ✓"));
     }
 
     void unsavedChangesLeaveTheFile() {
-        WriteJournal(db, {{}});
-        const QByteArray before = ReadAll(db + QStringLiteral("/data.xml"));
+        writeJournal(db, {{}});
+        const QByteArray before = readFile(db + QStringLiteral("/data.xml"));
         {
-            auto dreams = Open();
+            auto dreams = open();
             dreams->newDream();
             dreams->setCellText(1, Column::Subject, QStringLiteral("changed"));
         }
-        QCOMPARE(ReadAll(db + QStringLiteral("/data.xml")), before);
+        QCOMPARE(readFile(db + QStringLiteral("/data.xml")), before);
     }
 
     void damagedFileIsNeverTouched() {
@@ -389,11 +384,11 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(damaged);
         file.close();
-        const QString message = MessageOf([&] { Open(); });
+        const QString message = messageOf([&] { open(); });
         QVERIFY2(message.contains(db + QStringLiteral("/data.xml")) &&
                      message.contains(u"line 2, column"),
                  qPrintable(message));
-        QCOMPARE(ReadAll(db + QStringLiteral("/data.xml")), damaged);
+        QCOMPARE(readFile(db + QStringLiteral("/data.xml")), damaged);
         QCOMPARE(QDir(db).entryList(QDir::Files), QStringList({"data.xml"}));
     }
 };

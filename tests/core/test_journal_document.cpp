@@ -1,6 +1,7 @@
 #include "core/cp1251.h"
 #include "core/error.h"
 #include "core/journal_document.h"
+#include "journal_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,18 +9,7 @@
 #include <QTest>
 
 namespace {
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-const QByteArray HEADER = "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\n";
+const QByteArray xmlDeclaration = "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\n";
 } // namespace
 
 class TestJournalDocument : public QObject {
@@ -29,12 +19,12 @@ class TestJournalDocument : public QObject {
     QString path;
 
     // Loads a document from the given bytes, written to a fresh data.xml.
-    std::unique_ptr<JournalDocument> Load(const QByteArray& bytes) {
-        WriteAll(path, bytes);
+    std::unique_ptr<JournalDocument> load(const QByteArray& bytes) {
+        writeFile(path, bytes);
         return std::make_unique<JournalDocument>(path, u',');
     }
 
-    void ExpectError(const std::function<void()>& read, const QString& message) {
+    void expectError(const std::function<void()>& read, const QString& message) {
         try {
             read();
             QFAIL("no error");
@@ -47,39 +37,39 @@ private slots:
     void init() { path = dir.filePath(QStringLiteral("data.xml")); }
 
     void missingElementsAreCreatedLast() {
-        auto doc =
-            Load(HEADER + "<Contents><Dreams><Dream><dt>38334</dt></Dream></Dreams></Contents>");
+        auto doc = load(xmlDeclaration +
+                        "<Contents><Dreams><Dream><dt>38334</dt></Dream></Dreams></Contents>");
         JournalRoot contents = doc->root();
         QCOMPARE(contents.nameList(NameListKind::Places).count(), 0);
         DreamNode dream = contents.dreams().at(0);
         dream.setClarity(-1);
         QCOMPARE(dream.clarity(), -1);
         doc->save();
-        const QByteArray saved = ReadAll(path);
+        const QByteArray saved = readFile(path);
         QVERIFY(saved.indexOf("<Places") > saved.indexOf("</Dreams>"));
         QVERIFY(saved.indexOf("<clarity>-1</clarity>") > saved.indexOf("<dt>38334</dt>"));
     }
 
     void unreadableValues() {
-        auto doc = Load(HEADER + "<Contents><Dreams><Dream>"
-                                 "<dt>38334,5</dt><clock>1</clock><clarity></clarity>"
-                                 "<place><b/>1</place><subject><!--note-->x</subject>"
-                                 "<text><![CDATA[a]]></text><type>x</type>"
-                                 "</Dream></Dreams></Contents>");
+        auto doc = load(xmlDeclaration + "<Contents><Dreams><Dream>"
+                                         "<dt>38334,5</dt><clock>1</clock><clarity></clarity>"
+                                         "<place><b/>1</place><subject><!--note-->x</subject>"
+                                         "<text><![CDATA[a]]></text><type>x</type>"
+                                         "</Dream></Dreams></Contents>");
         const DreamNode dream = doc->root().dreams().at(0);
         const QString single = QStringLiteral("Element does not contain a single text node");
-        ExpectError([&] { dream.place(); }, single);
-        ExpectError([&] { dream.subject(); }, single);
-        ExpectError([&] { dream.text(); }, single);
-        ExpectError([&] { dream.clarity(); }, QStringLiteral("'' is not a valid integer value"));
-        ExpectError([&] { dream.type(); }, QStringLiteral("'x' is not a valid integer value"));
+        expectError([&] { dream.place(); }, single);
+        expectError([&] { dream.subject(); }, single);
+        expectError([&] { dream.text(); }, single);
+        expectError([&] { dream.clarity(); }, QStringLiteral("'' is not a valid integer value"));
+        expectError([&] { dream.type(); }, QStringLiteral("'x' is not a valid integer value"));
         // The other fields still read.
         QCOMPARE(dream.dt(), 38334.5);
         QCOMPARE(dream.clock(), 1);
     }
 
     void textsRoundTrip() {
-        auto doc = Load(HEADER + "<Contents>\n\t<Dreams>\n\t</Dreams>\n</Contents>");
+        auto doc = load(xmlDeclaration + "<Contents>\n\t<Dreams>\n\t</Dreams>\n</Contents>");
         DreamNode dream = doc->root().dreams().append();
         dream.setSubject(QStringLiteral("a<b & c>\"d\""));
         dream.setText(QStringLiteral("first\r\nsecond\nЛуна ✓ \U0001F319"));
@@ -100,13 +90,13 @@ private slots:
 
     void savedInWindows1251WithReferences() {
         // A journal declared in UTF-8 loads, and is written in Windows-1251 once declared so.
-        auto doc = Load("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Contents><Places>"
+        auto doc = load("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Contents><Places>"
                         "<place>" +
                         QStringLiteral("Дача ✓").toUtf8() + "</place></Places></Contents>");
         QCOMPARE(doc->root().nameList(NameListKind::Places).at(0), QStringLiteral("Дача ✓"));
         doc->setEncoding(QStringLiteral("Windows-1251"));
         doc->save();
-        const QByteArray saved = ReadAll(path);
+        const QByteArray saved = readFile(path);
         QVERIFY(saved.startsWith("<?xml version=\"1.0\" encoding=\"Windows-1251\"?>"));
         QVERIFY(saved.contains("<place>" + toCp1251(QStringLiteral("Дача")) + " &#10003;</place>"));
         QCOMPARE(JournalDocument(path, u',').root().nameList(NameListKind::Places).at(0),
@@ -117,11 +107,11 @@ private slots:
         const QString name = QStringLiteral("Сон");
         const QString xml =
             QStringLiteral("<Contents><Places><place>Сон</place></Places></Contents>");
-        auto utf16 = Load(QByteArray("\xFF\xFE") +
+        auto utf16 = load(QByteArray("\xFF\xFE") +
                           QByteArray(reinterpret_cast<const char*>(xml.utf16()), 2 * xml.size()));
         QCOMPARE(utf16->root().nameList(NameListKind::Places).at(0), name);
         auto koi8 =
-            Load("<?xml version=\"1.0\" encoding=\"KOI8-R\"?><Contents><Places><place>\xF3\xCF\xCE"
+            load("<?xml version=\"1.0\" encoding=\"KOI8-R\"?><Contents><Places><place>\xF3\xCF\xCE"
                  "</place></Places></Contents>");
         QCOMPARE(koi8->root().nameList(NameListKind::Places).at(0), name);
     }
@@ -130,12 +120,12 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
         QTest::newRow("not well-formed")
-            << HEADER + "<Contents>\n\t<Dreams>\n\t</Dream>\n</Contents>"
+            << xmlDeclaration + "<Contents>\n\t<Dreams>\n\t</Dream>\n</Contents>"
             << "Cannot load '%1': Start-end tags mismatch at line 4, column 4";
         QTest::newRow("empty file")
             << QByteArray() << "Cannot load '%1': No document element found at line 1, column 1";
         QTest::newRow("other root")
-            << HEADER + "<Journal/>"
+            << xmlDeclaration + "<Journal/>"
             << "'%1' is not a dream journal: its root element is <Journal>, not <Contents>";
         QTest::newRow("unknown encoding")
             << QByteArray("<?xml version=\"1.0\" encoding=\"x-none\"?><Contents/>")
@@ -144,9 +134,9 @@ private slots:
     void loadErrors() {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
-        WriteAll(path, bytes);
-        ExpectError([&] { JournalDocument(path, u',').root(); }, message.arg(path));
-        QCOMPARE(ReadAll(path), bytes);
+        writeFile(path, bytes);
+        expectError([&] { JournalDocument(path, u',').root(); }, message.arg(path));
+        QCOMPARE(readFile(path), bytes);
     }
 
     void missingFile() {
@@ -155,8 +145,9 @@ private slots:
     }
 
     void indexFollowsEveryChange() {
-        auto doc = Load(HEADER + "<Contents><Positions><position>a</position><position>b</position>"
-                                 "</Positions></Contents>");
+        auto doc = load(xmlDeclaration +
+                        "<Contents><Positions><position>a</position><position>b</position>"
+                        "</Positions></Contents>");
         NameList positions = doc->root().nameList(NameListKind::Positions);
         positions.append(QStringLiteral("d"));
         positions.insert(2, QStringLiteral("c"));
@@ -176,14 +167,14 @@ private slots:
         for (int i = 0; i < reread.count(); ++i)
             names << reread.at(i);
         QCOMPARE(names, expected);
-        ExpectError([&] { positions.at(4); }, QStringLiteral("List index out of bounds (4)"));
-        ExpectError([&] { positions.remove(-1); }, QStringLiteral("List index out of bounds (-1)"));
+        expectError([&] { positions.at(4); }, QStringLiteral("List index out of bounds (4)"));
+        expectError([&] { positions.remove(-1); }, QStringLiteral("List index out of bounds (-1)"));
     }
 
     void failedSaveIsReported() {
         QTemporaryDir gone;
         const QString file = gone.filePath(QStringLiteral("data.xml"));
-        WriteAll(file, HEADER + "<Contents/>");
+        writeFile(file, xmlDeclaration + "<Contents/>");
         JournalDocument doc(file, u',');
         gone.remove();
         try {

@@ -7,6 +7,7 @@
 #include "core/dream_store.h"
 #include "core/journal_statistics.h"
 #include "gui/main_window.h"
+#include "gui/object_names.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,10 +82,10 @@ int main(int argc, char** argv) {
     MainWindow window;
     window.show();
     QApplication::processEvents();
-    QAction* statistics = window.findChild<QAction*>(QStringLiteral("Statistics1"));
+    QAction* statistics = window.findChild<QAction*>(ObjectName::MainWindow::statisticsAction);
     timer.restart();
     statistics->trigger();
-    QWidget* shown = window.findChild<QWidget*>(QStringLiteral("StatisticsWindow"));
+    QWidget* shown = window.findChild<QWidget*>(ObjectName::StatisticsWindow::window);
     QApplication::processEvents(); // lays the charts out and paints them once
     const double open = Milliseconds(timer);
     timer.restart();

@@ -3,6 +3,7 @@
 // (build/bench/bench_table [records]); it needs no display.
 #include "core/cp1251.h"
 #include "gui/main_window.h"
+#include "gui/object_names.h"
 
 #include <QApplication>
 #include <QDir>
@@ -66,7 +67,7 @@ Screens Measure(int records) {
         window.resize(800, 900);
         window.show();
         QApplication::processEvents();
-        auto* table = window.findChild<QTableView*>(QStringLiteral("Table"));
+        auto* table = window.findChild<QTableView*>(ObjectName::MainWindow::dreamTable);
         QScrollBar* bar = table->verticalScrollBar();
         screens.rowsOnScreen = table->viewport()->height() / table->rowHeight(0);
         bar->setValue(0);

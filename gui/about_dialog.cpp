@@ -1,6 +1,7 @@
 #include "gui/about_dialog.h"
 
 #include "gui/design.h"
+#include "gui/object_names.h"
 
 #include <QDesktopServices>
 #include <QFrame>
@@ -11,6 +12,8 @@
 #include <algorithm>
 
 namespace {
+
+namespace Names = ObjectName::AboutDialog;
 
 constexpr int panelWidth = 161;
 
@@ -29,7 +32,7 @@ void openUrl(const QUrl& url) {
 
 // A line of the panel at the given height, centred across it as the design places them; a
 // label is never narrower than its text, whichever font stands in for the design's.
-QLabel* panelLabel(QWidget* panel, const QString& name, const QString& text, int top,
+QLabel* panelLabel(QWidget* panel, QLatin1StringView name, const QString& text, int top,
                    int width = 0) {
     auto* label = new QLabel(text, panel);
     label->setObjectName(name);
@@ -39,7 +42,7 @@ QLabel* panelLabel(QWidget* panel, const QString& name, const QString& text, int
     return label;
 }
 
-QLabel* linkLabel(QWidget* panel, const QString& name, const QString& text, int top) {
+QLabel* linkLabel(QWidget* panel, QLatin1StringView name, const QString& text, int top) {
     QLabel* label = panelLabel(panel, name, text, top);
     QFont font = label->font();
     font.setUnderline(true);
@@ -54,32 +57,30 @@ QLabel* linkLabel(QWidget* panel, const QString& name, const QString& text, int 
 } // namespace
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("AboutBox"));
+    setObjectName(Names::dialog);
     setUpFixedDialog(this, QStringLiteral("About"), 179, 150,
                      designFont(QStringLiteral("Century Gothic"), 11));
 
     auto* panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setObjectName(Names::panel);
     panel->setFrameStyle(QFrame::Box | QFrame::Sunken); // an etched frame
     panel->setGeometry(8, 8, panelWidth, 105);
 
     QLabel* productName =
-        panelLabel(panel, QStringLiteral("ProductName"), QStringLiteral("Somnara ™ 2.0"), 8, 98);
+        panelLabel(panel, Names::productName, QStringLiteral("Somnara ™ 2.0"), 8, 98);
     productName->setAutoFillBackground(true);
     QPalette sky = productName->palette();
     sky.setColor(QPalette::Window, QColor(166, 202, 240));
     productName->setPalette(sky);
-    panelLabel(panel, QStringLiteral("Copyright"), QStringLiteral("Copyright © 2026 Somnara"), 32);
-    siteLink =
-        linkLabel(panel, QStringLiteral("SiteLink"), QStringLiteral("https://somnara.example"), 56);
-    mailLink =
-        linkLabel(panel, QStringLiteral("MailLink"), QStringLiteral("mail@somnara.example"), 80);
+    panelLabel(panel, Names::copyright, QStringLiteral("Copyright © 2026 Somnara"), 32);
+    siteLink = linkLabel(panel, Names::siteLink, QStringLiteral("https://somnara.example"), 56);
+    mailLink = linkLabel(panel, Names::mailLink, QStringLiteral("mail@somnara.example"), 80);
     siteLink->installEventFilter(this);
     mailLink->installEventFilter(this);
 
     // Enter anywhere closes through the default button; Escape closes as in every dialog.
     auto* okButton = new QPushButton(QStringLiteral("OK"), this);
-    okButton->setObjectName(QStringLiteral("OKButton"));
+    okButton->setObjectName(Names::okButton);
     okButton->setGeometry(55, 116, 75, 25);
     okButton->setDefault(true);
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);

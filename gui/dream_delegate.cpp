@@ -2,6 +2,7 @@
 
 #include "gui/colors.h"
 #include "gui/dream_table_model.h"
+#include "gui/object_names.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -111,7 +112,7 @@ QWidget* DreamDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
 
 QLineEdit* DreamDelegate::createDateEditor(QWidget* parent) const {
     auto* editor = new QLineEdit(parent);
-    editor->setObjectName(QStringLiteral("MaskEdit1"));
+    editor->setObjectName(ObjectName::MainWindow::dateEditor);
     // Day and month of one or two digits, a two-digit year, hours and minutes; "*" marks an
     // empty place. The mask's 14 places are also its greatest length.
     editor->setInputMask(QStringLiteral("90.90.00 99:99;*"));
@@ -122,7 +123,7 @@ QLineEdit* DreamDelegate::createDateEditor(QWidget* parent) const {
 
 QComboBox* DreamDelegate::createListEditor(QWidget* parent) const {
     auto* editor = new QComboBox(parent);
-    editor->setObjectName(QStringLiteral("ComboBox1"));
+    editor->setObjectName(ObjectName::MainWindow::listEditor);
     editor->setFrame(false);
     setPaletteColor(editor, QPalette::Base, cellEditorColor);
     setPaletteColor(editor, QPalette::Button, cellEditorColor);

@@ -9,6 +9,7 @@
 #include "gui/design.h"
 #include "gui/dream_table_model.h"
 #include "gui/error_box.h"
+#include "gui/object_names.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -61,7 +62,7 @@ DreamPane::DreamPane(DreamStore& store, DreamTableModel& rows, QWidget* parent)
     paneLayout->addWidget(pages, 1);
 
     pageView = new QTextBrowser(pages);
-    pageView->setObjectName(QStringLiteral("DreamBrowser"));
+    pageView->setObjectName(ObjectName::MainWindow::pageView);
     // The page is the user's own HTML: it is shown, never followed anywhere.
     pageView->setOpenLinks(false);
     pageView->setOpenExternalLinks(false);
@@ -69,7 +70,7 @@ DreamPane::DreamPane(DreamStore& store, DreamTableModel& rows, QWidget* parent)
     pagesLayout->addWidget(pageView, 0, 0);
 
     sourceEditor = new QPlainTextEdit(pages);
-    sourceEditor->setObjectName(QStringLiteral("TextMemo"));
+    sourceEditor->setObjectName(ObjectName::MainWindow::sourceEditor);
     sourceEditor->setFont(designFont(QStringLiteral("Courier New"), 13, QFont::TypeWriter));
     setPaletteColor(sourceEditor, QPalette::Base, sourceEditorColor);
     sourceEditor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -80,7 +81,7 @@ DreamPane::DreamPane(DreamStore& store, DreamTableModel& rows, QWidget* parent)
     sourceEditor->raise();
 
     paneTabs = new QTabBar(this);
-    paneTabs->setObjectName(QStringLiteral("TabControl1"));
+    paneTabs->setObjectName(ObjectName::MainWindow::paneTabs);
     paneTabs->setShape(QTabBar::RoundedSouth);
     paneTabs->setExpanding(false);
     paneTabs->addTab(QStringLiteral("View"));

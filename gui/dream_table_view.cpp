@@ -4,6 +4,7 @@
 #include "gui/dream_delegate.h"
 #include "gui/dream_table_model.h"
 #include "gui/error_box.h"
+#include "gui/object_names.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -73,7 +74,7 @@ private:
 
 DreamTableView::DreamTableView(DreamTableModel* model, QWidget* parent)
     : QTableView(parent), dreams(model), delegate(new DreamDelegate(this)) {
-    setObjectName(QStringLiteral("Table"));
+    setObjectName(ObjectName::MainWindow::dreamTable);
     setMinimumHeight(tableMinHeight);
     setPaletteColor(this, QPalette::Base, tableColor);
     // The model paints the current row itself; Qt's selection would only hide it.

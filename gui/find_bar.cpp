@@ -4,6 +4,7 @@
 #include "gui/dream_pane.h"
 #include "gui/dream_table_model.h"
 #include "gui/dream_table_view.h"
+#include "gui/object_names.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -18,10 +19,10 @@ namespace {
 // Long enough to let a word be typed whole, short enough to feel immediate.
 constexpr int typingPauseMs = 150;
 
-QToolButton* addButton(QWidget* bar, QHBoxLayout* layout, const char* name, Qt::ArrowType arrow,
-                       const QString& tip) {
+QToolButton* addButton(QWidget* bar, QHBoxLayout* layout, QLatin1StringView name,
+                       Qt::ArrowType arrow, const QString& tip) {
     auto* button = new QToolButton(bar);
-    button->setObjectName(QString::fromLatin1(name));
+    button->setObjectName(name);
     button->setArrowType(arrow);
     button->setToolTip(tip);
     button->setAutoRaise(true);
@@ -75,22 +76,22 @@ FindBar::FindBar(DreamStore& store, DreamTableModel& rows, DreamTableView& table
                  QWidget* parent)
     : QWidget(parent), store(store), rows(rows), table(table), pane(pane),
       copies(store, [this] { recordsChanged(); }) {
-    setObjectName(QStringLiteral("FindBar"));
+    setObjectName(ObjectName::FindBar::bar);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(4);
     layout->addWidget(new QLabel(QStringLiteral("Find:"), this));
     queryEdit = new QLineEdit(this);
-    queryEdit->setObjectName(QStringLiteral("FindEdit"));
+    queryEdit->setObjectName(ObjectName::FindBar::queryEdit);
     queryEdit->setClearButtonEnabled(true);
     layout->addWidget(queryEdit, 1);
     countLabel = new QLabel(this);
-    countLabel->setObjectName(QStringLiteral("FindCount"));
+    countLabel->setObjectName(ObjectName::FindBar::countLabel);
     layout->addWidget(countLabel);
-    previousButton = addButton(this, layout, "FindPreviousButton", Qt::UpArrow,
+    previousButton = addButton(this, layout, ObjectName::FindBar::previousButton, Qt::UpArrow,
                                QStringLiteral("Previous (Shift+F3)"));
-    nextButton =
-        addButton(this, layout, "FindNextButton", Qt::DownArrow, QStringLiteral("Next (F3)"));
+    nextButton = addButton(this, layout, ObjectName::FindBar::nextButton, Qt::DownArrow,
+                           QStringLiteral("Next (F3)"));
     hide();
 
     pause.setSingleShot(true);

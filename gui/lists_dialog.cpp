@@ -3,6 +3,7 @@
 #include "core/dream_store.h"
 #include "gui/design.h"
 #include "gui/error_box.h"
+#include "gui/object_names.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -13,6 +14,8 @@
 #include <QStyledItemDelegate>
 
 namespace {
+
+namespace Names = ObjectName::ListsDialog;
 
 // Each row holds the store index of the entry it shows.
 constexpr int storeIndexRole = Qt::UserRole;
@@ -30,7 +33,7 @@ public:
     }
 };
 
-QListWidget* listBox(QWidget* parent, const QString& name, int left) {
+QListWidget* listBox(QWidget* parent, QLatin1StringView name, int left) {
     auto* list = new QListWidget(parent);
     list->setObjectName(name);
     list->setGeometry(left, 32, 113, 97);
@@ -39,7 +42,7 @@ QListWidget* listBox(QWidget* parent, const QString& name, int left) {
     return list;
 }
 
-QLabel* listLabel(QWidget* parent, const QString& name, const QString& caption, int left) {
+QLabel* listLabel(QWidget* parent, QLatin1StringView name, const QString& caption, int left) {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(name);
     QFont font = parent->font(); // "MS Sans Serif" at 10 points
@@ -49,7 +52,7 @@ QLabel* listLabel(QWidget* parent, const QString& name, const QString& caption, 
     return label;
 }
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption, int left) {
+QPushButton* button(QWidget* parent, QLatin1StringView name, const QString& caption, int left) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
     button->setGeometry(left, 168, 75, 25);
@@ -79,24 +82,22 @@ QListWidgetItem* selectedItem(const QListWidget* list) {
 
 ListsDialog::ListsDialog(DreamStore& store, std::function<void()> repaintTable, QWidget* parent)
     : QDialog(parent), store(store), repaintTable(std::move(repaintTable)) {
-    setObjectName(QStringLiteral("Form2"));
+    setObjectName(Names::dialog);
     // "MS Sans Serif" at 8 points.
     setUpFixedDialog(this, QStringLiteral("Edit lists"), 249, 200,
                      designFont(QStringLiteral("MS Sans Serif"), 11));
 
-    placesLabel = listLabel(this, QStringLiteral("Label1"), QStringLiteral("Places"), 8);
-    positionsLabel = listLabel(this, QStringLiteral("Label2"), QStringLiteral("Positions"), 136);
-    placeList = listBox(this, QStringLiteral("PlaceList"), 8);
-    positionList = listBox(this, QStringLiteral("PositionList"), 128);
+    placesLabel = listLabel(this, Names::placesLabel, QStringLiteral("Places"), 8);
+    positionsLabel = listLabel(this, Names::positionsLabel, QStringLiteral("Positions"), 136);
+    placeList = listBox(this, Names::placeList, 8);
+    positionList = listBox(this, Names::positionList, 128);
     activeList = placeList;
     nameEdit = new QLineEdit(this);
-    nameEdit->setObjectName(QStringLiteral("Edit1"));
+    nameEdit->setObjectName(Names::nameEdit);
     nameEdit->setGeometry(8, 136, 113, 21);
-    QPushButton* replaceButton =
-        button(this, QStringLiteral("Button2"), QStringLiteral("Replace"), 8);
-    QPushButton* addButton = button(this, QStringLiteral("Button1"), QStringLiteral("Add"), 88);
-    QPushButton* deleteButton =
-        button(this, QStringLiteral("Button3"), QStringLiteral("Delete"), 168);
+    QPushButton* replaceButton = button(this, Names::replaceButton, QStringLiteral("Replace"), 8);
+    QPushButton* addButton = button(this, Names::addButton, QStringLiteral("Add"), 88);
+    QPushButton* deleteButton = button(this, Names::deleteButton, QStringLiteral("Delete"), 168);
 
     setTabOrder(placeList, positionList);
     setTabOrder(positionList, addButton);

@@ -19,6 +19,7 @@
 #include "gui/find_bar.h"
 #include "gui/journal_loader.h"
 #include "gui/lists_dialog.h"
+#include "gui/object_names.h"
 #include "gui/options_dialog.h"
 #include "gui/statistics_window.h"
 #include "gui/unix_signal_watcher.h"
@@ -40,6 +41,8 @@
 
 namespace {
 
+namespace Names = ObjectName::MainWindow;
+
 // The window as designed: its place and size, and the table's height in it, which gives the
 // table's share of the height until the user moves the splitter.
 constexpr int designLeft = 205;
@@ -52,14 +55,15 @@ constexpr int splitterWidth = 8;
 // How often the logged changes are made durable: a crash loses at most this much typing.
 constexpr int flushInterval = 2000; // ms
 
-template <typename Parent> QMenu* addMenu(Parent* parent, const char* name, const QString& title) {
+template <typename Parent>
+QMenu* addMenu(Parent* parent, QLatin1StringView name, const QString& title) {
     QMenu* menu = parent->addMenu(title);
-    menu->setObjectName(QString::fromLatin1(name));
+    menu->setObjectName(name);
     return menu;
 }
 
-void addSeparator(QMenu* menu, const char* name) {
-    menu->addSeparator()->setObjectName(QString::fromLatin1(name));
+void addSeparator(QMenu* menu, QLatin1StringView name) {
+    menu->addSeparator()->setObjectName(name);
 }
 
 // Traces the first time a widget is painted, which the start-up benchmark times.
@@ -87,7 +91,7 @@ private:
 
 MainWindow::MainWindow(const Regional& regional)
     : tableHeightRatio(float(designTableHeight) / float(designHeight)) {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(Names::window);
     setWindowTitle(QStringLiteral("Somnara"));
     move(designLeft, designTop);
     resize(designWidth, designHeight);
@@ -247,7 +251,7 @@ void MainWindow::saveJournalShowingProgress() {
     // A long save shows how far it has come; the dialog blocks the window, which repaints
     // meanwhile. It cannot be cancelled: the run is ending.
     QProgressDialog progress(QStringLiteral("Saving the journal…"), QString(), 0, 100, this);
-    progress.setObjectName(QStringLiteral("SaveProgress"));
+    progress.setObjectName(Names::saveProgress);
     progress.setWindowTitle(windowTitle());
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
@@ -268,7 +272,7 @@ void MainWindow::createLoadingArea() {
     caption->setAlignment(Qt::AlignCenter);
     layout->addWidget(caption);
     loadProgress = new QProgressBar(loadingArea);
-    loadProgress->setObjectName(QStringLiteral("LoadProgress"));
+    loadProgress->setObjectName(Names::loadProgress);
     loadProgress->setRange(0, 100);
     layout->addWidget(loadProgress);
     layout->addStretch();
@@ -278,7 +282,7 @@ void MainWindow::createLoadingArea() {
 
 void MainWindow::createWidgets() {
     splitter = new QSplitter(Qt::Vertical, this);
-    splitter->setObjectName(QStringLiteral("Splitter1"));
+    splitter->setObjectName(Names::splitter);
     splitter->setHandleWidth(splitterWidth);
     splitter->setChildrenCollapsible(false);
     setCentralWidget(splitter);
@@ -300,36 +304,39 @@ void MainWindow::createWidgets() {
 
 void MainWindow::createMenus() {
     QMenuBar* mainMenu = menuBar();
-    mainMenu->setObjectName(QStringLiteral("MainMenu1"));
-    QMenu* fileMenu = addMenu(mainMenu, "File1", QStringLiteral("File"));
+    mainMenu->setObjectName(Names::menuBar);
+    QMenu* fileMenu = addMenu(mainMenu, Names::fileMenu, QStringLiteral("File"));
     QAction* exitAction =
-        addCommand(fileMenu, "Exit1", QStringLiteral("Exit"), [this] { exitNow(); });
+        addCommand(fileMenu, Names::exitAction, QStringLiteral("Exit"), [this] { exitNow(); });
 
-    QMenu* editMenu = addMenu(mainMenu, "Edit1", QStringLiteral("Edit"));
+    QMenu* editMenu = addMenu(mainMenu, Names::editMenu, QStringLiteral("Edit"));
     QAction* undoAction =
-        addCommand(editMenu, "Undo1", QStringLiteral("Undo"), [this] { pane->undo(); });
+        addCommand(editMenu, Names::undoAction, QStringLiteral("Undo"), [this] { pane->undo(); });
     undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    addCommand(editMenu, "Places1", QStringLiteral("Lists..."), [this] { showListsDialog(); });
-    addCommand(editMenu, "Options1", QStringLiteral("Options..."), [this] { showOptionsDialog(); });
-    addCommand(editMenu, "Find1", QStringLiteral("Find..."), [this] {
+    addCommand(editMenu, Names::listsAction, QStringLiteral("Lists..."),
+               [this] { showListsDialog(); });
+    addCommand(editMenu, Names::optionsAction, QStringLiteral("Options..."),
+               [this] { showOptionsDialog(); });
+    addCommand(editMenu, Names::findAction, QStringLiteral("Find..."), [this] {
         findBar->open();
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    addCommand(editMenu, "FindNext1", QStringLiteral("Find Next"), [this] {
+    addCommand(editMenu, Names::findNextAction, QStringLiteral("Find Next"), [this] {
         findBar->findNext();
     })->setShortcut(QKeySequence(Qt::Key_F3));
-    addCommand(editMenu, "FindPrevious1", QStringLiteral("Find Previous"), [this] {
+    addCommand(editMenu, Names::findPreviousAction, QStringLiteral("Find Previous"), [this] {
         findBar->findPrevious();
     })->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
 
-    QMenu* dreamMenu = addMenu(mainMenu, "dream1", QStringLiteral("Dream"));
-    addCommand(dreamMenu, "new1", QStringLiteral("New"), [this] { newDream(); });
-    addCommand(dreamMenu, "Delete1", QStringLiteral("Delete"), [this] { deleteDream(); });
+    QMenu* dreamMenu = addMenu(mainMenu, Names::dreamMenu, QStringLiteral("Dream"));
+    addCommand(dreamMenu, Names::newDreamAction, QStringLiteral("New"), [this] { newDream(); });
+    addCommand(dreamMenu, Names::deleteDreamAction, QStringLiteral("Delete"),
+               [this] { deleteDream(); });
 
-    createViewMenu(addMenu(mainMenu, "View1", QStringLiteral("View")));
-    createHtmlMenu(addMenu(mainMenu, "HTML1", QStringLiteral("HTML")));
+    createViewMenu(addMenu(mainMenu, Names::viewMenu, QStringLiteral("View")));
+    createHtmlMenu(addMenu(mainMenu, Names::htmlMenu, QStringLiteral("HTML")));
 
     QAction* aboutAction = mainMenu->addAction(QStringLiteral("About"));
-    aboutAction->setObjectName(QStringLiteral("About1"));
+    aboutAction->setObjectName(Names::aboutAction);
     connect(aboutAction, &QAction::triggered, this, [this] { showAboutDialog(); });
 
     journalCommands = findChildren<QAction*>();
@@ -339,28 +346,32 @@ void MainWindow::createMenus() {
 
 void MainWindow::createViewMenu(QMenu* viewMenu) {
     using SortKey = DreamArrangement::SortKey;
-    QMenu* sortMenu = addMenu(viewMenu, "Sortby1", QStringLiteral("Sort by"));
+    QMenu* sortMenu = addMenu(viewMenu, Names::sortMenu, QStringLiteral("Sort by"));
     QAction* sortByDateAction =
-        addCommand(sortMenu, "Date1", QStringLiteral("Date"), [this] { sortBy(SortKey::Date); });
-    QAction* sortByDurationAction = addCommand(sortMenu, "Duration1", QStringLiteral("Duration"),
-                                               [this] { sortBy(SortKey::Duration); });
-    QAction* sortByClarityAction = addCommand(sortMenu, "Clarity1", QStringLiteral("Clarity"),
-                                              [this] { sortBy(SortKey::Clarity); });
-    addSeparator(sortMenu, "N1");
-    ascendingAction = addCommand(sortMenu, "Ascending1", QStringLiteral("Ascending"),
+        addCommand(sortMenu, Names::sortByDateAction, QStringLiteral("Date"),
+                   [this] { sortBy(SortKey::Date); });
+    QAction* sortByDurationAction =
+        addCommand(sortMenu, Names::sortByDurationAction, QStringLiteral("Duration"),
+                   [this] { sortBy(SortKey::Duration); });
+    QAction* sortByClarityAction =
+        addCommand(sortMenu, Names::sortByClarityAction, QStringLiteral("Clarity"),
+                   [this] { sortBy(SortKey::Clarity); });
+    addSeparator(sortMenu, Names::beforeAscendingSeparator);
+    ascendingAction = addCommand(sortMenu, Names::ascendingAction, QStringLiteral("Ascending"),
                                  [this] { toggleAscending(); });
-    QMenu* filterMenu = addMenu(viewMenu, "Filter1", QStringLiteral("Filter"));
-    QAction* showAllAction = addCommand(filterMenu, "All1", QStringLiteral("All"),
+    QMenu* filterMenu = addMenu(viewMenu, Names::filterMenu, QStringLiteral("Filter"));
+    QAction* showAllAction = addCommand(filterMenu, Names::showAllAction, QStringLiteral("All"),
                                         [this] { filterBy(DreamArrangement::allKinds); });
-    QAction* showDreamsAction =
-        addCommand(filterMenu, "dream2", QStringLiteral("Dream"), [this] { filterBy(0); });
-    QAction* showLucidAction = addCommand(filterMenu, "Luciddream1", QStringLiteral("Lucid dream"),
-                                          [this] { filterBy(1); });
-    QAction* showOobeAction =
-        addCommand(filterMenu, "OOBE1", QStringLiteral("OOBE"), [this] { filterBy(2); });
-    addCommand(viewMenu, "Previous1", QStringLiteral("Previous"), [this] { previousDream(); });
-    addCommand(viewMenu, "Next1", QStringLiteral("Next"), [this] { nextDream(); });
-    addCommand(viewMenu, "Statistics1", QStringLiteral("Statistics..."),
+    QAction* showDreamsAction = addCommand(filterMenu, Names::showDreamsAction,
+                                           QStringLiteral("Dream"), [this] { filterBy(0); });
+    QAction* showLucidAction = addCommand(filterMenu, Names::showLucidAction,
+                                          QStringLiteral("Lucid dream"), [this] { filterBy(1); });
+    QAction* showOobeAction = addCommand(filterMenu, Names::showOobeAction, QStringLiteral("OOBE"),
+                                         [this] { filterBy(2); });
+    addCommand(viewMenu, Names::previousAction, QStringLiteral("Previous"),
+               [this] { previousDream(); });
+    addCommand(viewMenu, Names::nextAction, QStringLiteral("Next"), [this] { nextDream(); });
+    addCommand(viewMenu, Names::statisticsAction, QStringLiteral("Statistics..."),
                [this] { StatisticsWindow::showFor(*store, this); });
 
     // The initial checks match the store's initial arrangement: by date, ascending, all kinds.
@@ -380,25 +391,27 @@ void MainWindow::createHtmlMenu(QMenu* htmlMenu) {
             pane->wrapSelection(QString::fromLatin1(opening), QString::fromLatin1(closing));
         };
     };
-    addCommand(htmlMenu, "Bold1", QStringLiteral("Bold"), wrap("<b>", "</b>"));
-    addCommand(htmlMenu, "Italic1", QStringLiteral("Italic"), wrap("<i>", "</i>"));
-    addCommand(htmlMenu, "Underlined1", QStringLiteral("Underlined"), wrap("<u>", "</u>"));
-    addSeparator(htmlMenu, "N2");
-    QMenu* alignMenu = addMenu(htmlMenu, "Align1", QStringLiteral("Align"));
-    addCommand(alignMenu, "Left1", QStringLiteral("Left"), wrap("<div align=\"left\">", "</div>"));
-    addCommand(alignMenu, "Center1", QStringLiteral("Center"),
+    addCommand(htmlMenu, Names::boldAction, QStringLiteral("Bold"), wrap("<b>", "</b>"));
+    addCommand(htmlMenu, Names::italicAction, QStringLiteral("Italic"), wrap("<i>", "</i>"));
+    addCommand(htmlMenu, Names::underlineAction, QStringLiteral("Underlined"), wrap("<u>", "</u>"));
+    addSeparator(htmlMenu, Names::beforeAlignSeparator);
+    QMenu* alignMenu = addMenu(htmlMenu, Names::alignMenu, QStringLiteral("Align"));
+    addCommand(alignMenu, Names::alignLeftAction, QStringLiteral("Left"),
+               wrap("<div align=\"left\">", "</div>"));
+    addCommand(alignMenu, Names::alignCenterAction, QStringLiteral("Center"),
                wrap("<div align=\"center\">", "</div>"));
-    addCommand(alignMenu, "Right1", QStringLiteral("Right"),
+    addCommand(alignMenu, Names::alignRightAction, QStringLiteral("Right"),
                wrap("<div align=\"right\">", "</div>"));
-    addCommand(htmlMenu, "Color1", QStringLiteral("Color..."), [this] { pane->insertColor(); });
-    addSeparator(htmlMenu, "N3");
-    addCommand(htmlMenu, "Lucid1", QStringLiteral("Lucid"), wrap("<lucid>", "</lucid>"));
+    addCommand(htmlMenu, Names::colorAction, QStringLiteral("Color..."),
+               [this] { pane->insertColor(); });
+    addSeparator(htmlMenu, Names::beforeLucidSeparator);
+    addCommand(htmlMenu, Names::lucidAction, QStringLiteral("Lucid"), wrap("<lucid>", "</lucid>"));
 }
 
-QAction* MainWindow::addCommand(QMenu* menu, const char* name, const QString& caption,
+QAction* MainWindow::addCommand(QMenu* menu, QLatin1StringView name, const QString& caption,
                                 const std::function<void()>& handler) {
     QAction* action = menu->addAction(caption);
-    action->setObjectName(QString::fromLatin1(name));
+    action->setObjectName(name);
     // The handler may fail: the error is shown at Qt's boundary.
     connect(action, &QAction::triggered, this, [handler] { guarded(handler); });
     return action;

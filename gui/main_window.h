@@ -70,7 +70,7 @@ private:
     void createMenus();
     void createViewMenu(QMenu* viewMenu);
     void createHtmlMenu(QMenu* htmlMenu);
-    QAction* addCommand(QMenu* menu, const char* name, const QString& caption,
+    QAction* addCommand(QMenu* menu, QLatin1StringView name, const QString& caption,
                         const std::function<void()>& handler);
     QActionGroup* radioGroup(std::initializer_list<QAction*> actions);
     void createDialogs();

@@ -6,6 +6,7 @@
 #include "gui/colors.h"
 #include "gui/design.h"
 #include "gui/error_box.h"
+#include "gui/object_names.h"
 #include "gui/size_edit.h"
 
 #include <QComboBox>
@@ -23,9 +24,47 @@
 
 namespace {
 
+namespace Names = ObjectName::OptionsDialog;
+
+// The object names of the controls of one font group.
+struct FontGroupNames {
+    QLatin1StringView caption;
+    QLatin1StringView sample;
+    QLatin1StringView fontName;
+    QLatin1StringView fontSize;
+    QLatin1StringView fontSizeSpinner;
+    QLatin1StringView bold;
+    QLatin1StringView italic;
+    QLatin1StringView underline;
+    QLatin1StringView colorButton;
+};
+
+constexpr FontGroupNames dreamNames{
+    .caption = Names::dreamCaption,
+    .sample = Names::dreamSample,
+    .fontName = Names::dreamFontName,
+    .fontSize = Names::dreamFontSize,
+    .fontSizeSpinner = Names::dreamFontSizeSpinner,
+    .bold = Names::dreamBold,
+    .italic = Names::dreamItalic,
+    .underline = Names::dreamUnderline,
+    .colorButton = Names::dreamColorButton,
+};
+constexpr FontGroupNames lucidNames{
+    .caption = Names::lucidCaption,
+    .sample = Names::lucidSample,
+    .fontName = Names::lucidFontName,
+    .fontSize = Names::lucidFontSize,
+    .fontSizeSpinner = Names::lucidFontSizeSpinner,
+    .bold = Names::lucidBold,
+    .italic = Names::lucidItalic,
+    .underline = Names::lucidUnderline,
+    .colorButton = Names::lucidColorButton,
+};
+
 constexpr int colorSquare = 10; // side of the filled square on a colour button, in pixels
 
-QToolButton* styleButton(QWidget* parent, const QString& name, const QString& picture,
+QToolButton* styleButton(QWidget* parent, QLatin1StringView name, const QString& picture,
                          const QString& hint, int left, int top) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
@@ -39,14 +78,15 @@ QToolButton* styleButton(QWidget* parent, const QString& name, const QString& pi
     return button;
 }
 
-QPushButton* dialogButton(QWidget* parent, const QString& name, const QString& caption, int left) {
+QPushButton* dialogButton(QWidget* parent, QLatin1StringView name, const QString& caption,
+                          int left) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
     button->setGeometry(left, 192, 81, 25);
     return button;
 }
 
-void addBevel(QWidget* parent, const QString& name, int top) {
+void addBevel(QWidget* parent, QLatin1StringView name, int top) {
     auto* line = new QFrame(parent);
     line->setObjectName(name);
     line->setFrameShape(QFrame::HLine);
@@ -58,11 +98,11 @@ void addBevel(QWidget* parent, const QString& name, int top) {
 
 // The controls of one kind of text ("Dream" or "Lucid"): its caption, the face, size, style
 // and colour of its font, and a sample of text in that font. They show the settings
-// <kind>FontName, ...Size, ...Color, ...Bold, ...Italic and ...Underl; their object names end
-// in the group's number.
+// <kind>FontName, ...Size, ...Color, ...Bold, ...Italic and ...Underl.
 class OptionsDialog::FontGroup {
 public:
-    FontGroup(QDialog* dialog, const QString& kind, const QString& number, int top, int sampleTop);
+    FontGroup(QDialog* dialog, const QString& kind, const FontGroupNames& names, int top,
+              int sampleTop);
 
     QWidget* fontNameBox() const { return fontName; }
     QWidget* fontSizeBox() const { return fontSize; }
@@ -89,15 +129,15 @@ private:
     QLabel* sample;
 };
 
-OptionsDialog::FontGroup::FontGroup(QDialog* dialog, const QString& kind, const QString& number,
-                                    int top, int sampleTop)
+OptionsDialog::FontGroup::FontGroup(QDialog* dialog, const QString& kind,
+                                    const FontGroupNames& names, int top, int sampleTop)
     : dialog(dialog), keyPrefix(kind + QStringLiteral("Font")) {
     sample = new QLabel(QStringLiteral("Text sample"), dialog);
-    sample->setObjectName(kind + QStringLiteral("ExLabel"));
+    sample->setObjectName(names.sample);
     sample->move(232, sampleTop);
 
     auto* caption = new QLabel(kind + QStringLiteral(" text"), dialog);
-    caption->setObjectName(kind + QStringLiteral("Label"));
+    caption->setObjectName(names.caption);
     caption->move(16, top + 8);
     QFont captionFont = caption->font();
     captionFont.setBold(true);
@@ -105,27 +145,25 @@ OptionsDialog::FontGroup::FontGroup(QDialog* dialog, const QString& kind, const 
     caption->adjustSize();
 
     fontName = new QComboBox(dialog);
-    fontName->setObjectName(QStringLiteral("Name") + number);
+    fontName->setObjectName(names.fontName);
     fontName->setGeometry(16, top + 24, 145, 21);
     fontName->setEditable(true);
     // What is typed is what is stored: no completion, no insertion into the list.
     fontName->setCompleter(nullptr);
     fontName->setInsertPolicy(QComboBox::NoInsert);
 
-    fontSize =
-        new SizeEdit(QStringLiteral("Size") + number, QStringLiteral("UpDown") + number, dialog);
+    fontSize = new SizeEdit(names.fontSize, names.fontSizeSpinner, dialog);
     fontSize->move(176, top + 24);
 
-    bold = styleButton(dialog, QStringLiteral("Bold") + number, QStringLiteral(":/bold.xpm"),
-                       QStringLiteral("Bold"), 12, top + 52);
-    italic = styleButton(dialog, QStringLiteral("Italic") + number, QStringLiteral(":/italic.xpm"),
+    bold = styleButton(dialog, names.bold, QStringLiteral(":/bold.xpm"), QStringLiteral("Bold"), 12,
+                       top + 52);
+    italic = styleButton(dialog, names.italic, QStringLiteral(":/italic.xpm"),
                          QStringLiteral("Italic"), 38, top + 52);
-    underline =
-        styleButton(dialog, QStringLiteral("Underl") + number, QStringLiteral(":/underline.xpm"),
-                    QStringLiteral("Underline"), 64, top + 52);
+    underline = styleButton(dialog, names.underline, QStringLiteral(":/underline.xpm"),
+                            QStringLiteral("Underline"), 64, top + 52);
 
     colorButton = new QToolButton(dialog);
-    colorButton->setObjectName(QStringLiteral("ColorButton") + number);
+    colorButton->setObjectName(names.colorButton);
     colorButton->setGeometry(96, top + 52, 23, 25);
     colorButton->setAutoRaise(true);
     colorButton->setFocusPolicy(Qt::NoFocus);
@@ -218,24 +256,21 @@ OptionsDialog::OptionsDialog(Settings& settings, std::function<void()> showCurre
     }();
     Q_UNUSED(resourcesReady);
 
-    setObjectName(QStringLiteral("OptionsForm"));
+    setObjectName(Names::dialog);
     // "MS Sans Serif" at 8 points.
     setUpFixedDialog(this, QStringLiteral("Опции"), 386, 224,
                      designFont(QStringLiteral("MS Sans Serif"), 11));
 
-    dream = std::make_unique<FontGroup>(this, QStringLiteral("Dream"), QStringLiteral("1"), 0, 16);
-    addBevel(this, QStringLiteral("Bevel1"), 88);
-    lucid =
-        std::make_unique<FontGroup>(this, QStringLiteral("Lucid"), QStringLiteral("2"), 88, 112);
-    addBevel(this, QStringLiteral("Bevel2"), 176);
+    dream = std::make_unique<FontGroup>(this, QStringLiteral("Dream"), dreamNames, 0, 16);
+    addBevel(this, Names::betweenFontsBevel, 88);
+    lucid = std::make_unique<FontGroup>(this, QStringLiteral("Lucid"), lucidNames, 88, 112);
+    addBevel(this, Names::aboveButtonsBevel, 176);
 
-    QPushButton* okButton =
-        dialogButton(this, QStringLiteral("OkButton"), QStringLiteral("OK"), 32);
+    QPushButton* okButton = dialogButton(this, Names::okButton, QStringLiteral("OK"), 32);
     okButton->setDefault(true);
     QPushButton* cancelButton =
-        dialogButton(this, QStringLiteral("CancelButton"), QStringLiteral("Cancel"), 148);
-    QPushButton* applyButton =
-        dialogButton(this, QStringLiteral("ApplyButton"), QStringLiteral("Apply"), 264);
+        dialogButton(this, Names::cancelButton, QStringLiteral("Cancel"), 148);
+    QPushButton* applyButton = dialogButton(this, Names::applyButton, QStringLiteral("Apply"), 264);
     connect(okButton, &QPushButton::clicked, this, &OptionsDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &OptionsDialog::reject);
     connect(applyButton, &QPushButton::clicked, this, &OptionsDialog::apply);

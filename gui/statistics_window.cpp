@@ -30,6 +30,8 @@
 
 namespace {
 
+namespace Names = ObjectName::StatisticsWindow;
+
 // The value of a field, or nothing when its text does not convert.
 // The months along the horizontal axis: bar i stands at i. Each month is labelled on a short
 // journal; a long one by year, or by five years when yearly labels would not fit.
@@ -162,36 +164,43 @@ StatisticsWindow::StatisticsWindow(DreamStore& store, QWidget* parent)
           return QFileDialog::getSaveFileName(parent, QStringLiteral("Save chart"), suggested,
                                               QStringLiteral("PNG images (*.png)"));
       }) {
-    setObjectName(QStringLiteral("StatisticsWindow"));
+    setObjectName(Names::window);
     setWindowTitle(QStringLiteral("Statistics"));
     resize(1000, 760);
 
     currentViewOnly = new QCheckBox(QStringLiteral("Current view only"));
-    currentViewOnly->setObjectName(QStringLiteral("CurrentViewOnly"));
+    currentViewOnly->setObjectName(Names::currentViewOnly);
     connect(currentViewOnly, &QCheckBox::toggled, this, [this] { refresh(); });
 
     nothingToShow = new QLabel(QStringLiteral("There is nothing to show yet."));
-    nothingToShow->setObjectName(QStringLiteral("NothingToShow"));
+    nothingToShow->setObjectName(Names::nothingToShow);
     nothingToShow->setAlignment(Qt::AlignCenter);
 
     longestRun = new QLabel;
-    longestRun->setObjectName(QStringLiteral("LongestRun"));
+    longestRun->setObjectName(Names::longestRun);
     leftOut = new QLabel;
-    leftOut->setObjectName(QStringLiteral("LeftOut"));
+    leftOut->setObjectName(Names::leftOut);
     auto* figures = new QWidget;
     auto* figuresLayout = new QVBoxLayout(figures);
     figuresLayout->addWidget(longestRun);
     chartGrid = new QGridLayout;
     figuresLayout->addLayout(chartGrid);
-    monthsView = addChart(0, 0, 2, QStringLiteral("Months"), QStringLiteral("Dreams per month"));
-    lucidShareView = addChart(1, 0, 2, QStringLiteral("LucidShare"),
-                              QStringLiteral("Share of lucid dreams per month"));
-    clarityView = addChart(2, 0, 1, QStringLiteral("Clarity"), QStringLiteral("Clarity"));
-    durationView = addChart(2, 1, 1, QStringLiteral("Duration"), QStringLiteral("Duration"));
+    monthsView = addChart(0, 0, 2, Names::monthsChart, QStringLiteral("Dreams per month"),
+                          QStringLiteral("months.png"));
+    lucidShareView =
+        addChart(1, 0, 2, Names::lucidShareChart, QStringLiteral("Share of lucid dreams per month"),
+                 QStringLiteral("lucidshare.png"));
+    clarityView = addChart(2, 0, 1, Names::clarityChart, QStringLiteral("Clarity"),
+                           QStringLiteral("clarity.png"));
+    durationView = addChart(2, 1, 1, Names::durationChart, QStringLiteral("Duration"),
+                            QStringLiteral("duration.png"));
     chartGrid->addWidget(leftOut, 3, 0, 1, 2);
-    placesView = addChart(4, 0, 1, QStringLiteral("Places"), QStringLiteral("Places"));
-    positionsView = addChart(4, 1, 1, QStringLiteral("Positions"), QStringLiteral("Positions"));
-    signsView = addChart(5, 0, 2, QStringLiteral("Signs"), QStringLiteral("Dream signs"));
+    placesView = addChart(4, 0, 1, Names::placesChart, QStringLiteral("Places"),
+                          QStringLiteral("places.png"));
+    positionsView = addChart(4, 1, 1, Names::positionsChart, QStringLiteral("Positions"),
+                             QStringLiteral("positions.png"));
+    signsView = addChart(5, 0, 2, Names::signsChart, QStringLiteral("Dream signs"),
+                         QStringLiteral("signs.png"));
     auto* scroll = new QScrollArea;
     scroll->setWidget(figures);
     scroll->setWidgetResizable(true);
@@ -215,17 +224,19 @@ void StatisticsWindow::showFor(DreamStore& store, QWidget* parent) {
     window->activateWindow();
 }
 
-QChartView* StatisticsWindow::addChart(int row, int column, int columnSpan, const QString& name,
-                                       const QString& title) {
+QChartView* StatisticsWindow::addChart(int row, int column, int columnSpan,
+                                       const ObjectName::StatisticsWindow::Chart& names,
+                                       const QString& title, const QString& fileName) {
     auto* cell = new QWidget;
     auto* view = new QChartView;
-    view->setObjectName(name + QStringLiteral("Chart"));
+    view->setObjectName(names.view);
     view->setRenderHint(QPainter::Antialiasing);
     view->setMinimumHeight(300);
     view->chart()->setTitle(title);
     auto* save = new QPushButton(QStringLiteral("Save as PNG..."));
-    save->setObjectName(QStringLiteral("Save") + name + QStringLiteral("Chart"));
-    connect(save, &QPushButton::clicked, this, [this, view, name] { saveChart(view, name); });
+    save->setObjectName(names.saveButton);
+    connect(save, &QPushButton::clicked, this,
+            [this, view, fileName] { saveChart(view, fileName); });
     auto* layout = new QVBoxLayout(cell);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);
@@ -304,8 +315,8 @@ void StatisticsWindow::showFigures(const JournalStatistics& statistics) {
     redrawTop(signsView, statistics.topSigns());
 }
 
-void StatisticsWindow::saveChart(QChartView* view, const QString& name) {
-    const QString path = chooseFileName(this, name.toLower() + QStringLiteral(".png"));
+void StatisticsWindow::saveChart(QChartView* view, const QString& suggestedFileName) {
+    const QString path = chooseFileName(this, suggestedFileName);
     if (path.isEmpty())
         return;
     QByteArray png;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/object_names.h"
+
 #include <QWidget>
 #include <functional>
 
@@ -36,9 +38,12 @@ public:
 private:
     JournalStatistics gather();
     void showFigures(const JournalStatistics& statistics);
-    QChartView* addChart(int row, int column, int columnSpan, const QString& name,
-                         const QString& title);
-    void saveChart(QChartView* view, const QString& name);
+    // The chart's view and its save button get the given object names; fileName is the name
+    // offered when it is saved.
+    QChartView* addChart(int row, int column, int columnSpan,
+                         const ObjectName::StatisticsWindow::Chart& names, const QString& title,
+                         const QString& fileName);
+    void saveChart(QChartView* view, const QString& suggestedFileName);
 
     DreamStore& store;
     FileNameChooser chooseFileName;

@@ -7,6 +7,20 @@
 #include <QFile>
 #include <QList>
 #include <QString>
+#include <QTest>
+
+// The bytes of a file; a file that cannot be read gives a text no file of a test holds, so that
+// a missing file never passes for an empty one.
+inline QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+inline void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
 
 // A record of a journal written by a test; the fields are the file's own texts, so that a
 // test can also write values that the program itself never writes.
@@ -20,7 +34,7 @@ struct FixtureDream {
 };
 
 // Writes folder/data.xml in Windows-1251 with the default lists and the given records.
-inline void WriteJournal(const QString& folder, const QList<FixtureDream>& dreams) {
+inline void writeJournal(const QString& folder, const QList<FixtureDream>& dreams) {
     QString xml = QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\n<Contents>\n"
         "<Clocks><clock>time</clock><clock>morning</clock><clock>day</clock><clock>evening</clock>"
@@ -42,7 +56,7 @@ inline void WriteJournal(const QString& folder, const QList<FixtureDream>& dream
 }
 
 // Day-first dates with a two-digit year, a comma for decimals: fixed, whatever the machine.
-inline Regional TestRegional() {
+inline Regional testRegional() {
     Regional regional = Regional::fromLocale(QLocale(QLocale::German, QLocale::Germany));
     regional.shortDateFormat = QStringLiteral("dd.MM.yy");
     regional.longTimeFormat = QStringLiteral("hh:mm");

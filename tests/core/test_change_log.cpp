@@ -12,15 +12,10 @@
 #include <unistd.h>
 
 namespace {
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 // One run of the program on a data folder: the store, with its changes logged.
 struct Run {
     explicit Run(const QString& folder)
-        : store(std::make_unique<DreamStore>(folder, TestRegional())),
+        : store(std::make_unique<DreamStore>(folder, testRegional())),
           log(std::make_unique<ChangeLog>(folder)) {}
     void record() { store->addObserver(log.get()); }
     std::unique_ptr<DreamStore> store;
@@ -29,20 +24,20 @@ struct Run {
 
 // What data.xml would hold if the store saved now; the file on disk keeps its identity (the
 // same inode and time), as if the save had never happened.
-QByteArray BytesOfASave(DreamStore& store) {
+QByteArray bytesOfASave(DreamStore& store) {
     const QString data = store.dataFolder() + QStringLiteral("/data.xml");
     const QString kept = data + QStringLiteral(".kept");
     if (::link(QFile::encodeName(data).constData(), QFile::encodeName(kept).constData()) != 0)
         return "<cannot link>";
     store.save();
-    const QByteArray bytes = ReadFile(data);
+    const QByteArray bytes = readFile(data);
     if (::rename(QFile::encodeName(kept).constData(), QFile::encodeName(data).constData()) != 0)
         return "<cannot rename>";
     return bytes;
 }
 
 // Every kind of change the store records, on a journal of three records.
-void ChangeEverything(DreamStore& store) {
+void changeEverything(DreamStore& store) {
     store.setCellText(1, Column::Subject, QStringLiteral("a subject with <, & and \"quotes\""));
     store.setCellText(2, Column::Date, QStringLiteral("14.12.04 10:31"));
     store.setCellText(3, Column::Clock, QStringLiteral("4"));
@@ -85,7 +80,7 @@ private slots:
         FixtureDream third;
         third.type = QStringLiteral("1");
         third.clarity = QStringLiteral("3");
-        WriteJournal(db, {FixtureDream(), second, third});
+        writeJournal(db, {FixtureDream(), second, third});
     }
 
     // The run is killed: its store and log are dropped without a save, and the log may end in
@@ -109,12 +104,12 @@ private slots:
             Run killed(db);
             QVERIFY(!killed.log->unsaved());
             killed.record();
-            ChangeEverything(*killed.store);
+            changeEverything(*killed.store);
             killed.log->flush();
-            beforeLast = BytesOfASave(*killed.store);
+            beforeLast = bytesOfASave(*killed.store);
             sizeBeforeLast = QFileInfo(logFile).size();
             killed.store->setCellText(1, Column::Subject, QStringLiteral("the last change"));
-            afterLast = BytesOfASave(*killed.store);
+            afterLast = bytesOfASave(*killed.store);
             QVERIFY(beforeLast != afterLast);
         }
         const qint64 size = QFileInfo(logFile).size();
@@ -131,7 +126,7 @@ private slots:
         next.store->arrangement().arrange();
         QCOMPARE(next.store->count(), 3);
         next.store->save();
-        QCOMPARE(ReadFile(db + QStringLiteral("/data.xml")), lastKept ? afterLast : beforeLast);
+        QCOMPARE(readFile(db + QStringLiteral("/data.xml")), lastKept ? afterLast : beforeLast);
     }
 
     // Recovered changes stay in the log until a save, so a second kill loses them neither.
@@ -153,13 +148,13 @@ private slots:
             recovered.store->arrangement().arrange();
             recovered.record();
             recovered.store->newDream();
-            expected = BytesOfASave(*recovered.store);
+            expected = bytesOfASave(*recovered.store);
         }
         Run third(db);
         QCOMPARE(third.log->unsaved()->changeCount, 2);
         third.log->recover(third.store->root());
         third.store->save();
-        QCOMPARE(ReadFile(db + QStringLiteral("/data.xml")), expected);
+        QCOMPARE(readFile(db + QStringLiteral("/data.xml")), expected);
     }
 
     void cleanSaveRemovesTheLog() {
@@ -179,13 +174,13 @@ private slots:
             QVERIFY(run.log->hasUnflushedChanges());
             run.log->flush();
             QVERIFY(!run.log->hasUnflushedChanges());
-            expected = BytesOfASave(*run.store);
+            expected = bytesOfASave(*run.store);
         }
         Run next(db);
         QCOMPARE(next.log->unsaved()->changeCount, 1); // only what came after the save
         next.log->recover(next.store->root());
         next.store->save();
-        QCOMPARE(ReadFile(db + QStringLiteral("/data.xml")), expected);
+        QCOMPARE(readFile(db + QStringLiteral("/data.xml")), expected);
     }
 
     // Killed after data.xml was written but before its log was removed: the changes are in the
@@ -197,14 +192,14 @@ private slots:
             run.store->newDream();
             run.store->save();
         }
-        const QByteArray saved = ReadFile(db + QStringLiteral("/data.xml"));
-        const QByteArray log = ReadFile(logFile);
+        const QByteArray saved = readFile(db + QStringLiteral("/data.xml"));
+        const QByteArray log = readFile(logFile);
         Run next(db);
         QVERIFY(next.log->unsaved()->journalReplaced);
         const QString aside = next.log->setAside();
         QVERIFY(!QFileInfo::exists(logFile));
-        QCOMPARE(ReadFile(aside), log);
-        QCOMPARE(ReadFile(db + QStringLiteral("/data.xml")), saved);
+        QCOMPARE(readFile(aside), log);
+        QCOMPARE(readFile(db + QStringLiteral("/data.xml")), saved);
     }
 
     // Declined changes are kept under a dated name, never deleted; the run logs afresh.
@@ -244,9 +239,9 @@ private slots:
             killed.store->setCellText(3, Column::Subject, QStringLiteral("does not fit"));
         }
         const QString other = dir->filePath(QStringLiteral("other"));
-        WriteJournal(other, {FixtureDream(), FixtureDream()});
-        DreamStore smaller(other, TestRegional());
-        const QByteArray before = BytesOfASave(smaller);
+        writeJournal(other, {FixtureDream(), FixtureDream()});
+        DreamStore smaller(other, testRegional());
+        const QByteArray before = bytesOfASave(smaller);
         ChangeLog log(db);
         try {
             log.recover(smaller.root());
@@ -256,7 +251,7 @@ private slots:
                      QStringLiteral("The unsaved changes in '%1' do not fit the journal (change 2)")
                          .arg(QDir::toNativeSeparators(logFile)));
         }
-        QCOMPARE(BytesOfASave(smaller), before);
+        QCOMPARE(bytesOfASave(smaller), before);
     }
 
     // A log that cannot be written keeps its changes for the next flush and says why.
@@ -280,13 +275,13 @@ private slots:
             QVERIFY(QDir().rmdir(logFile));
             run.store->setCellText(2, Column::Clarity, QStringLiteral("4"));
             run.log->flush();
-            expected = BytesOfASave(*run.store);
+            expected = bytesOfASave(*run.store);
         }
         Run next(db);
         QCOMPARE(next.log->unsaved()->changeCount, 2);
         next.log->recover(next.store->root());
         next.store->save();
-        QCOMPARE(ReadFile(db + QStringLiteral("/data.xml")), expected);
+        QCOMPARE(readFile(db + QStringLiteral("/data.xml")), expected);
     }
 
     // Typing changes a record's text at every key. The log keeps one copy of the text for a run
@@ -318,7 +313,7 @@ private slots:
                     killed.log->flush();
                     QVERIFY(!killed.log->hasUnflushedChanges());
                     flushedText = typed.left(keys);
-                    flushedLog = ReadFile(logFile);
+                    flushedLog = readFile(logFile);
                 }
             }
             killed.store->setCellText(2, Column::Subject, QStringLiteral("after typing"));

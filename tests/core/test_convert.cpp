@@ -6,14 +6,14 @@
 #include <QtNumeric>
 
 namespace {
-Regional German() {
+Regional germanRegional() {
     Regional r = Regional::fromLocale(QLocale(QLocale::German, QLocale::Germany));
     r.shortDateFormat = QStringLiteral("dd.MM.yy");
     r.longTimeFormat = QStringLiteral("hh:mm");
     return r;
 }
 
-Regional American() {
+Regional americanRegional() {
     Regional r = Regional::fromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     r.shortDateFormat = QStringLiteral("M/d/yyyy");
     r.longTimeFormat = QStringLiteral("hh:mm");
@@ -140,7 +140,7 @@ private slots:
     void dateTimeText() {
         QFETCH(double, dt);
         QFETCH(QString, text);
-        QCOMPARE(formatDateTime(dt, German()), text);
+        QCOMPARE(formatDateTime(dt, germanRegional()), text);
     }
 
     void dateTimeReading_data() {
@@ -162,13 +162,14 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, american);
         QFETCH(double, dt);
-        QCOMPARE(parseDateTime(text, american ? American() : German()), dt);
+        QCOMPARE(parseDateTime(text, american ? americanRegional() : germanRegional()), dt);
     }
 
     void dateTimeRoundTrip() {
         // Whatever the short date format, a shown date reads back as the same day and minute.
         const double dt = 38334.4375;
-        for (const Regional& r : {German(), American(), Regional::fromLocale(QLocale::c())}) {
+        for (const Regional& r :
+             {germanRegional(), americanRegional(), Regional::fromLocale(QLocale::c())}) {
             Regional regional = r;
             regional.longTimeFormat = QStringLiteral("hh:mm");
             QCOMPARE(parseDateTime(formatDateTime(dt, regional), regional), dt);
@@ -182,7 +183,7 @@ private slots:
             QTime time;
             decodeDateTime(
                 parseDateTime(QStringLiteral("1.1.%1").arg(twoDigits, 2, 10, QChar(u'0')),
-                              German()),
+                              germanRegional()),
                 date, time);
             return date.year();
         };
@@ -203,7 +204,7 @@ private slots:
     void invalidDateTimes() {
         QFETCH(QString, text);
         try {
-            parseDateTime(text, German());
+            parseDateTime(text, germanRegional());
             QFAIL("no error");
         } catch (const Error& e) {
             QCOMPARE(e.message(), QStringLiteral("'%1' is not a valid date and time").arg(text));

@@ -10,7 +10,7 @@
 
 namespace {
 // The order that the plain exchange sort gives, as the reference.
-std::vector<int> ExchangeSorted(std::vector<int> view, const std::vector<double>& keyOf,
+std::vector<int> exchangeSorted(std::vector<int> view, const std::vector<double>& keyOf,
                                 bool ascending) {
     for (std::size_t i = 0; i + 1 < view.size(); ++i)
         for (std::size_t j = i + 1; j < view.size(); ++j) {
@@ -28,12 +28,12 @@ class TestDreamArrangement : public QObject {
     std::unique_ptr<QTemporaryDir> dir;
     QString home;
 
-    std::unique_ptr<DreamStore> Open(const QList<FixtureDream>& dreams) {
-        WriteJournal(dir->path(), dreams);
-        return std::make_unique<DreamStore>(QDir::currentPath(), TestRegional());
+    std::unique_ptr<DreamStore> open(const QList<FixtureDream>& dreams) {
+        writeJournal(dir->path(), dreams);
+        return std::make_unique<DreamStore>(QDir::currentPath(), testRegional());
     }
 
-    static QList<int> View(DreamStore& dreams) {
+    static QList<int> arrangedView(DreamStore& dreams) {
         QList<int> view;
         for (int i = 0; i < dreams.count(); ++i)
             view << dreams.arrangement().record(i);
@@ -93,30 +93,30 @@ private slots:
         QFETCH(bool, ascending);
         QFETCH(int, filter);
         QFETCH(QList<int>, view);
-        auto dreams = Open(journal);
+        auto dreams = open(journal);
         DreamArrangement& arrange = dreams->arrangement();
         arrange.setSortKey(DreamArrangement::SortKey(sortKey));
         arrange.setAscending(ascending);
         arrange.setKindFilter(filter);
         arrange.arrange();
-        QCOMPARE(View(*dreams), view);
+        QCOMPARE(arrangedView(*dreams), view);
         QCOMPARE(dreams->count(), view.size());
     }
 
     void settingsWaitForArrange() {
-        auto dreams = Open({{.dt = "2", .type = "1"}, {.dt = "1", .type = "0"}});
+        auto dreams = open({{.dt = "2", .type = "1"}, {.dt = "1", .type = "0"}});
         dreams->arrangement().setKindFilter(1);
         dreams->arrangement().setAscending(false);
-        QCOMPARE(View(*dreams), QList<int>({1, 0}));
+        QCOMPARE(arrangedView(*dreams), QList<int>({1, 0}));
         dreams->arrangement().arrange();
-        QCOMPARE(View(*dreams), QList<int>({0}));
+        QCOMPARE(arrangedView(*dreams), QList<int>({0}));
     }
 
     void unreadableTypeLeavesEveryRecord() {
-        auto dreams = Open({{.dt = "3"}, {.dt = "1", .type = ""}, {.dt = "2"}});
+        auto dreams = open({{.dt = "3"}, {.dt = "1", .type = ""}, {.dt = "2"}});
         dreams->arrangement().setKindFilter(0);
         QVERIFY_THROWS_EXCEPTION(Error, dreams->arrangement().arrange());
-        QCOMPARE(View(*dreams), QList<int>({0, 1, 2}));
+        QCOMPARE(arrangedView(*dreams), QList<int>({0, 1, 2}));
     }
 
     // The error names the value, as reading the record's field would.
@@ -133,7 +133,7 @@ private slots:
         QFETCH(QList<FixtureDream>, journal);
         QFETCH(int, sortKey);
         QFETCH(QString, message);
-        auto dreams = Open(journal);
+        auto dreams = open(journal);
         dreams->arrangement().setSortKey(DreamArrangement::SortKey(sortKey));
         try {
             dreams->arrangement().arrange();
@@ -145,26 +145,26 @@ private slots:
 
     // The keys follow every change of a record, so that the next arrangement sees it.
     void changedKeysRearrange() {
-        auto dreams = Open({{.dt = "1", .clarity = "x"}, {.dt = "2", .clarity = "1"}});
+        auto dreams = open({{.dt = "1", .clarity = "x"}, {.dt = "2", .clarity = "1"}});
         DreamArrangement& arrange = dreams->arrangement();
         arrange.setSortKey(DreamArrangement::SortKey::Clarity);
         QVERIFY_THROWS_EXCEPTION(Error, arrange.arrange());
         dreams->setCellText(1, Column::Clarity, QStringLiteral("0"));
         arrange.arrange();
-        QCOMPARE(View(*dreams), QList<int>({0, 1}));
+        QCOMPARE(arrangedView(*dreams), QList<int>({0, 1}));
         dreams->dreamNode(1).setClarity(-5);
         dreams->newDream(); // clarity -1
-        QCOMPARE(View(*dreams), QList<int>({1, 2, 0}));
+        QCOMPARE(arrangedView(*dreams), QList<int>({1, 2, 0}));
         dreams->setCellText(1, Column::Type, QStringLiteral("2"));
         arrange.setKindFilter(2);
         arrange.arrange();
-        QCOMPARE(View(*dreams), QList<int>({1}));
+        QCOMPARE(arrangedView(*dreams), QList<int>({1}));
         dreams->deleteDream(0);
         QCOMPARE(dreams->count(), 0);
         arrange.setKindFilter(DreamArrangement::allKinds);
         arrange.setSortKey(DreamArrangement::SortKey::Date);
         arrange.arrange();
-        QCOMPARE(View(*dreams), QList<int>({0, 1}));
+        QCOMPARE(arrangedView(*dreams), QList<int>({0, 1}));
         // A date the file cannot hold as a number cannot be read.
         dreams->dreamNode(0).setDt(qQNaN());
         QVERIFY_THROWS_EXCEPTION(Error, arrange.arrange());
@@ -190,7 +190,7 @@ private slots:
                                 .clarity = QString::number(clarity.back()),
                                 .duration = QString::number(duration.back())});
             }
-            auto dreams = Open(journal);
+            auto dreams = open(journal);
             DreamArrangement& arrange = dreams->arrangement();
             for (int key = 0; key < 3; ++key)
                 for (bool ascending : {true, false})
@@ -204,12 +204,12 @@ private slots:
                             if (filter == DreamArrangement::allKinds ||
                                 type[std::size_t(i)] == filter)
                                 filtered.push_back(i);
-                        const auto expected = ExchangeSorted(filtered,
+                        const auto expected = exchangeSorted(filtered,
                                                              key == 0   ? dt
                                                              : key == 1 ? clarity
                                                                         : duration,
                                                              ascending);
-                        const QList<int> view = View(*dreams);
+                        const QList<int> view = arrangedView(*dreams);
                         QCOMPARE(std::vector<int>(view.begin(), view.end()), expected);
                     }
         }

@@ -12,12 +12,7 @@
 #include <algorithm>
 
 namespace {
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QString MessageOf(const std::function<void()>& action) {
+QString messageOf(const std::function<void()>& action) {
     try {
         action();
     } catch (const Error& e) {
@@ -73,34 +68,34 @@ private:
     QString name;
 };
 
-const char* const DEFAULT_FILE = "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\r\n"
-                                 "<Contents>\r\n"
-                                 "\t<Clocks>\r\n"
-                                 "\t\t<clock>time</clock>\r\n"
-                                 "\t\t<clock>morning</clock>\r\n"
-                                 "\t\t<clock>day</clock>\r\n"
-                                 "\t\t<clock>evening</clock>\r\n"
-                                 "\t\t<clock>night</clock>\r\n"
-                                 "        <clock>?</clock>\r\n"
-                                 "\t</Clocks>\r\n"
-                                 "\t<Types>\r\n"
-                                 "\t\t<type>dream</type>\r\n"
-                                 "\t\t<type>lucid</type>\r\n"
-                                 "\t\t<type>OOBE</type>\r\n"
-                                 "\t</Types>\r\n"
-                                 "\t<Places>\r\n"
-                                 "\t\t<place>home</place>\r\n"
-                                 "\t</Places>\r\n"
-                                 "\t<Positions>\r\n"
-                                 "\t\t<position>?</position>\r\n"
-                                 "\t\t<position>back</position>\r\n"
-                                 "\t\t<position>venter</position>\r\n"
-                                 "\t\t<position>left side</position>\r\n"
-                                 "\t\t<position>right side</position>\r\n"
-                                 "\t</Positions>\r\n"
-                                 "\t<Dreams>\r\n"
-                                 "\t</Dreams>\r\n"
-                                 "</Contents>";
+const char* const defaultJournal = "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\r\n"
+                                   "<Contents>\r\n"
+                                   "\t<Clocks>\r\n"
+                                   "\t\t<clock>time</clock>\r\n"
+                                   "\t\t<clock>morning</clock>\r\n"
+                                   "\t\t<clock>day</clock>\r\n"
+                                   "\t\t<clock>evening</clock>\r\n"
+                                   "\t\t<clock>night</clock>\r\n"
+                                   "        <clock>?</clock>\r\n"
+                                   "\t</Clocks>\r\n"
+                                   "\t<Types>\r\n"
+                                   "\t\t<type>dream</type>\r\n"
+                                   "\t\t<type>lucid</type>\r\n"
+                                   "\t\t<type>OOBE</type>\r\n"
+                                   "\t</Types>\r\n"
+                                   "\t<Places>\r\n"
+                                   "\t\t<place>home</place>\r\n"
+                                   "\t</Places>\r\n"
+                                   "\t<Positions>\r\n"
+                                   "\t\t<position>?</position>\r\n"
+                                   "\t\t<position>back</position>\r\n"
+                                   "\t\t<position>venter</position>\r\n"
+                                   "\t\t<position>left side</position>\r\n"
+                                   "\t\t<position>right side</position>\r\n"
+                                   "\t</Positions>\r\n"
+                                   "\t<Dreams>\r\n"
+                                   "\t</Dreams>\r\n"
+                                   "</Contents>";
 } // namespace
 
 class TestDreamStore : public QObject {
@@ -110,9 +105,9 @@ class TestDreamStore : public QObject {
     QString home;
     QString db;
 
-    std::unique_ptr<DreamStore> Open() {
+    std::unique_ptr<DreamStore> open() {
         return std::make_unique<DreamStore>(QDir::currentPath() + QStringLiteral("/DB"),
-                                            TestRegional());
+                                            testRegional());
     }
 
 private slots:
@@ -128,9 +123,9 @@ private slots:
     }
 
     void firstStartWritesTheDefaultFile() {
-        auto dreams = Open();
-        const QByteArray bytes = ReadAll(db + QStringLiteral("/data.xml"));
-        QCOMPARE(bytes, QByteArray(DEFAULT_FILE));
+        auto dreams = open();
+        const QByteArray bytes = readFile(db + QStringLiteral("/data.xml"));
+        QCOMPARE(bytes, QByteArray(defaultJournal));
         QCOMPARE(bytes.size(), 579);
         QCOMPARE(bytes.count("\r\n") + 1, 28);
         QCOMPARE(dreams->count(), 0);
@@ -151,13 +146,13 @@ private slots:
         QFile marker(db + QStringLiteral("/keep"));
         QVERIFY(marker.open(QIODevice::WriteOnly));
         marker.close();
-        Open();
+        open();
         QCOMPARE(QDir(db).entryList(QDir::Files, QDir::Name),
                  QStringList({"data.xml", "ini.txt", "keep"}));
     }
 
     void currentFolderWhenAsked() {
-        DreamStore dreams(QDir::currentPath(), TestRegional());
+        DreamStore dreams(QDir::currentPath(), testRegional());
         QCOMPARE(dreams.dataFolder(), dir->path());
         QVERIFY(QFile::exists(dir->filePath(QStringLiteral("data.xml"))));
     }
@@ -172,7 +167,7 @@ private slots:
     void newDream() {
         QFETCH(int, filter);
         QFETCH(QString, type);
-        auto dreams = Open();
+        auto dreams = open();
         dreams->arrangement().setKindFilter(filter);
         dreams->newDream();
         QCOMPARE(dreams->count(), 1);
@@ -185,7 +180,7 @@ private slots:
                  QStringList({todayText, "?", "S U B J E C T", type, "home", "?", "-1", "0", ""}));
 
         dreams->save();
-        const QByteArray saved = ReadAll(db + QStringLiteral("/data.xml"));
+        const QByteArray saved = readFile(db + QStringLiteral("/data.xml"));
         const QByteArray expected =
             "<dt>" + QByteArray::number(qint64(today())) +
             "</dt>\n\t\t\t<clock>5</clock>\n"
@@ -198,8 +193,8 @@ private slots:
     }
 
     void headerAndDateCells() {
-        WriteJournal(db, {{.dt = "38334,4375"}, {.dt = "38334"}, {.dt = "38334.000347222"}});
-        auto dreams = Open();
+        writeJournal(db, {{.dt = "38334,4375"}, {.dt = "38334"}, {.dt = "38334.000347222"}});
+        auto dreams = open();
         QStringList titles;
         for (int column = 0; column < tableColumnCount; ++column)
             titles << dreams->cellText(0, Column(column));
@@ -249,22 +244,22 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, shown);
         QFETCH(QString, error);
-        WriteJournal(db, {{}});
-        auto dreams = Open();
-        QCOMPARE(MessageOf([&] { dreams->setCellText(1, column, text); }), error);
+        writeJournal(db, {{}});
+        auto dreams = open();
+        QCOMPARE(messageOf([&] { dreams->setCellText(1, column, text); }), error);
         QCOMPARE(dreams->cellText(1, column), shown);
     }
 
     void textIsStoredUnchanged() {
-        WriteJournal(db, {{}});
-        auto dreams = Open();
+        writeJournal(db, {{}});
+        auto dreams = open();
         dreams->setText(1, QStringLiteral("one\ntwo <lucid>Луна</lucid>"));
         QCOMPARE(dreams->dreamNode(0).text(), QStringLiteral("one\ntwo <lucid>Луна</lucid>"));
     }
 
     void setCellTextDoesNotRearrange() {
-        WriteJournal(db, {{.type = "0"}, {.type = "0"}});
-        auto dreams = Open();
+        writeJournal(db, {{.type = "0"}, {.type = "0"}});
+        auto dreams = open();
         dreams->arrangement().setKindFilter(0);
         dreams->arrangement().arrange();
         dreams->setCellText(1, Column::Type, QStringLiteral("1"));
@@ -275,10 +270,10 @@ private slots:
     }
 
     void deleteDreamTakesAViewIndex() {
-        WriteJournal(db, {{.dt = "1", .subject = "A"},
+        writeJournal(db, {{.dt = "1", .subject = "A"},
                           {.dt = "2", .subject = "B"},
                           {.dt = "3", .subject = "C"}});
-        auto dreams = Open();
+        auto dreams = open();
         dreams->deleteDream(1);
         QCOMPARE(dreams->count(), 2);
         QCOMPARE(dreams->cellText(1, Column::Subject), QStringLiteral("A"));
@@ -286,9 +281,9 @@ private slots:
     }
 
     void blankedListEntries() {
-        WriteJournal(db,
+        writeJournal(db,
                      {{.place = "0", .subject = "at home"}, {.place = "1", .subject = "at work"}});
-        auto dreams = Open();
+        auto dreams = open();
         dreams->removeName(NameListKind::Places, 0);
         QCOMPARE(dreams->names(NameListKind::Places), QStringList({"", "work"}));
         QCOMPARE(dreams->nameCount(NameListKind::Places), 2);
@@ -303,12 +298,12 @@ private slots:
     }
 
     void renamedEntryKeepsItsIndex() {
-        WriteJournal(db, {{.place = "1"}});
-        auto dreams = Open();
+        writeJournal(db, {{.place = "1"}});
+        auto dreams = open();
         dreams->renameName(NameListKind::Places, 1, QStringLiteral("office"));
         QCOMPARE(dreams->names(NameListKind::Places), QStringList({"home", "office"}));
         QCOMPARE(dreams->cellText(1, Column::Place), QStringLiteral("office"));
-        QCOMPARE(MessageOf([&] { dreams->renameName(NameListKind::Clocks, 6, QString()); }),
+        QCOMPARE(messageOf([&] { dreams->renameName(NameListKind::Clocks, 6, QString()); }),
                  QStringLiteral("List index out of bounds (6)"));
     }
 
@@ -341,8 +336,8 @@ private slots:
         QFETCH(QVariant, clarity);
         QFETCH(QVariant, duration);
         // The record sorts after the first one, so view index 1 is document index 1.
-        WriteJournal(db, {{.dt = "1"}, record});
-        auto dreams = Open();
+        writeJournal(db, {{.dt = "1"}, record});
+        auto dreams = open();
         dreams->setText(2, QStringLiteral("I <lucid>flew</lucid>"));
         if (dateStoredAsNan)
             dreams->dreamNode(1).setDt(qQNaN());
@@ -361,15 +356,15 @@ private slots:
             QCOMPARE(*dream.clarity, clarity.toInt());
         QCOMPARE(dream.duration, std::optional<int>(duration.toInt()));
         QCOMPARE(dream.text, QStringLiteral("I <lucid>flew</lucid>"));
-        QCOMPARE(MessageOf([&] { dreams->dream(2); }),
+        QCOMPARE(messageOf([&] { dreams->dream(2); }),
                  QStringLiteral("Record 2 is outside the view of 2 records"));
     }
 
     // By its place in the document, a record is read whatever the view filters out or reorders.
     void recordReadsOutsideTheView() {
-        WriteJournal(db, {{.dt = "2", .type = "1", .subject = "later"},
+        writeJournal(db, {{.dt = "2", .type = "1", .subject = "later"},
                           {.dt = "1", .type = "0", .subject = "earlier"}});
-        auto dreams = Open();
+        auto dreams = open();
         dreams->arrangement().setKindFilter(0);
         dreams->arrangement().arrange();
         QCOMPARE(dreams->count(), 1);
@@ -379,17 +374,17 @@ private slots:
         QCOMPARE(hidden.record, 0);
         QCOMPARE(hidden.subject, QStringLiteral("later"));
         QCOMPARE(hidden.type, std::optional<int>(1));
-        QCOMPARE(MessageOf([&] { dreams->record(2); }),
+        QCOMPARE(messageOf([&] { dreams->record(2); }),
                  QStringLiteral("List index out of bounds (2)"));
     }
 
     // Every observer hears every change, with the record's place in the document at the time
     // of the change (not its row in a filtered view) and the record as the change left it.
     void observersHearEveryChange() {
-        WriteJournal(db, {{.dt = "3", .type = "1", .subject = "lucid"},
+        writeJournal(db, {{.dt = "3", .type = "1", .subject = "lucid"},
                           {.dt = "1", .type = "0", .subject = "first"},
                           {.dt = "2", .type = "0", .clarity = "4", .subject = "second"}});
-        auto dreams = Open();
+        auto dreams = open();
         QStringList told;
         Listener first(told, QStringLiteral("first")), second(told, QStringLiteral("second"));
         dreams->addObserver(&first);
@@ -444,39 +439,39 @@ private slots:
     // and the statistics do, only looks: a record without a text or with a field that does not
     // convert is saved as it was, with no element added.
     void readingARecordLeavesTheDocument() {
-        WriteJournal(db, {{.clarity = "x"}, {.subject = "second"}});
-        auto dreams = Open();
+        writeJournal(db, {{.clarity = "x"}, {.subject = "second"}});
+        auto dreams = open();
         QStringList told;
         Listener listener(told, QStringLiteral("listener"));
         dreams->addObserver(&listener);
         dreams->setCellText(1, Column::Subject, QStringLiteral("first"));
         dreams->save();
-        const QByteArray saved = ReadAll(db + QStringLiteral("/data.xml"));
+        const QByteArray saved = readFile(db + QStringLiteral("/data.xml"));
         QVERIFY(!saved.contains("<text"));
         QVERIFY(!dreams->record(0).clarity);
         QCOMPARE(dreams->record(1).text, QString());
         dreams->save();
-        QCOMPARE(ReadAll(db + QStringLiteral("/data.xml")), saved);
+        QCOMPARE(readFile(db + QStringLiteral("/data.xml")), saved);
         QCOMPARE(told.size(), 1);
     }
 
     void outsideTheViewIsRefused() {
-        WriteJournal(db, {{}});
-        auto dreams = Open();
-        QCOMPARE(MessageOf([&] { dreams->cellText(2, Column::Date); }),
+        writeJournal(db, {{}});
+        auto dreams = open();
+        QCOMPARE(messageOf([&] { dreams->cellText(2, Column::Date); }),
                  QStringLiteral("Record 1 is outside the view of 1 records"));
-        QCOMPARE(MessageOf([&] { dreams->setCellText(0, Column::Subject, QStringLiteral("x")); }),
+        QCOMPARE(messageOf([&] { dreams->setCellText(0, Column::Subject, QStringLiteral("x")); }),
                  QStringLiteral("Record -1 is outside the view of 1 records"));
-        QCOMPARE(MessageOf([&] { dreams->deleteDream(1); }),
+        QCOMPARE(messageOf([&] { dreams->deleteDream(1); }),
                  QStringLiteral("Record 1 is outside the view of 1 records"));
     }
 
     void fieldsOfHandMadeFiles() {
-        WriteJournal(db, {{.clarity = "", .place = "7"}});
-        auto dreams = Open();
-        QCOMPARE(MessageOf([&] { dreams->cellText(1, Column::Clarity); }),
+        writeJournal(db, {{.clarity = "", .place = "7"}});
+        auto dreams = open();
+        QCOMPARE(messageOf([&] { dreams->cellText(1, Column::Clarity); }),
                  QStringLiteral("'' is not a valid integer value"));
-        QCOMPARE(MessageOf([&] { dreams->cellText(1, Column::Place); }),
+        QCOMPARE(messageOf([&] { dreams->cellText(1, Column::Place); }),
                  QStringLiteral("List index out of bounds (7)"));
         QCOMPARE(dreams->cellText(1, Column::Subject), QStringLiteral("subject"));
     }
@@ -484,40 +479,40 @@ private slots:
     // Records whose keys cannot be read load while the view does not need those keys, show
     // the error in their cell, and are saved as they were.
     void unreadableRecordsLoadAndSaveAsTheyWere() {
-        WriteJournal(db,
+        writeJournal(db,
                      {{.dt = "2"}, {.dt = "1", .clarity = ""}, {.type = "x", .duration = "9.5"}});
         const auto check = [](DreamStore& dreams) {
             QCOMPARE(dreams.count(), 3);
             QCOMPARE(dreams.arrangement().record(0), 1);
             QCOMPARE(dreams.arrangement().record(2), 2);
-            QCOMPARE(MessageOf([&] { dreams.cellText(3, Column::Type); }),
+            QCOMPARE(messageOf([&] { dreams.cellText(3, Column::Type); }),
                      QStringLiteral("'x' is not a valid integer value"));
-            QCOMPARE(MessageOf([&] { dreams.cellText(1, Column::Clarity); }),
+            QCOMPARE(messageOf([&] { dreams.cellText(1, Column::Clarity); }),
                      QStringLiteral("'' is not a valid integer value"));
             QCOMPARE(dreams.cellText(1, Column::Subject), QStringLiteral("subject"));
         };
         {
-            auto dreams = Open();
+            auto dreams = open();
             check(*dreams);
             dreams->save();
         }
-        auto dreams = Open();
+        auto dreams = open();
         check(*dreams);
     }
 
     // A day count that is a number but no date sorts as a number and shows no date.
     void dayCountPastTheDates() {
-        WriteJournal(db, {{.dt = "9200000000000000000"}, {.dt = "38334"}});
-        auto dreams = Open();
+        writeJournal(db, {{.dt = "9200000000000000000"}, {.dt = "38334"}});
+        auto dreams = open();
         QCOMPARE(dreams->arrangement().record(0), 1);
         QCOMPARE(dreams->cellText(2, Column::Date), QString());
     }
 
     // Loading and saving tell how far they have come, ending at the whole.
     void progressIsReported() {
-        WriteJournal(db, QList<FixtureDream>(10000, FixtureDream{}));
+        writeJournal(db, QList<FixtureDream>(10000, FixtureDream{}));
         std::vector<double> loaded;
-        DreamStore dreams(db, TestRegional(), [&](double share) { loaded.push_back(share); });
+        DreamStore dreams(db, testRegional(), [&](double share) { loaded.push_back(share); });
         QVERIFY(loaded.size() >= 3);
         QVERIFY(std::is_sorted(loaded.begin(), loaded.end()));
         QVERIFY(loaded.front() >= 0);
@@ -531,29 +526,29 @@ private slots:
 
     void everyCharacterSurvivesASave() {
         const QString subject = QStringLiteral("Полёт над морем ✓ 夢 \U0001F319");
-        WriteJournal(db, {{.subject = subject}});
+        writeJournal(db, {{.subject = subject}});
         {
-            auto dreams = Open();
+            auto dreams = open();
             QCOMPARE(dreams->cellText(1, Column::Subject), subject);
             dreams->setText(1, subject + QStringLiteral("\n€"));
             dreams->addName(NameListKind::Positions, QStringLiteral("на спине ✓"));
             dreams->save();
         }
-        auto dreams = Open();
+        auto dreams = open();
         QCOMPARE(dreams->cellText(1, Column::Subject), subject);
         QCOMPARE(dreams->dreamNode(0).text(), subject + QStringLiteral("\n€"));
         QCOMPARE(dreams->names(NameListKind::Positions).last(), QStringLiteral("на спине ✓"));
     }
 
     void unsavedChangesLeaveTheFile() {
-        WriteJournal(db, {{}});
-        const QByteArray before = ReadAll(db + QStringLiteral("/data.xml"));
+        writeJournal(db, {{}});
+        const QByteArray before = readFile(db + QStringLiteral("/data.xml"));
         {
-            auto dreams = Open();
+            auto dreams = open();
             dreams->newDream();
             dreams->setCellText(1, Column::Subject, QStringLiteral("changed"));
         }
-        QCOMPARE(ReadAll(db + QStringLiteral("/data.xml")), before);
+        QCOMPARE(readFile(db + QStringLiteral("/data.xml")), before);
     }
 
     void damagedFileIsNeverTouched() {
@@ -563,11 +558,11 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(damaged);
         file.close();
-        const QString message = MessageOf([&] { Open(); });
+        const QString message = messageOf([&] { open(); });
         QVERIFY2(message.contains(db + QStringLiteral("/data.xml")) &&
                      message.contains(u"line 2, column"),
                  qPrintable(message));
-        QCOMPARE(ReadAll(db + QStringLiteral("/data.xml")), damaged);
+        QCOMPARE(readFile(db + QStringLiteral("/data.xml")), damaged);
         QCOMPARE(QDir(db).entryList(QDir::Files), QStringList({"data.xml"}));
     }
 };

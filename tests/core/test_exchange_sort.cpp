@@ -9,7 +9,7 @@
 
 namespace {
 // The plain exchange sort, the reference that the fast order must match, ties included.
-std::vector<int> PlainExchangeSort(std::vector<double> keys, bool ascending) {
+std::vector<int> plainExchangeSort(std::vector<double> keys, bool ascending) {
     std::vector<int> order(keys.size());
     for (std::size_t k = 0; k < order.size(); ++k)
         order[k] = int(k);
@@ -22,7 +22,7 @@ std::vector<int> PlainExchangeSort(std::vector<double> keys, bool ascending) {
     return order;
 }
 
-template <typename T> QByteArray Joined(const std::vector<T>& values) {
+template <typename T> QByteArray joined(const std::vector<T>& values) {
     QByteArray text;
     for (const T& value : values)
         text += QByteArray::number(value) + ' ';
@@ -30,13 +30,13 @@ template <typename T> QByteArray Joined(const std::vector<T>& values) {
 }
 
 // Compares with the reference; on a mismatch, the message names the keys and both orders.
-bool MatchesPlainSort(const std::vector<double>& keys, bool ascending, QByteArray& message) {
-    const std::vector<int> expected = PlainExchangeSort(keys, ascending);
+bool sortsAsPlainSort(const std::vector<double>& keys, bool ascending, QByteArray& message) {
+    const std::vector<int> expected = plainExchangeSort(keys, ascending);
     const std::vector<int> actual = exchangeSortOrder(keys, ascending);
     if (actual == expected)
         return true;
-    message = (ascending ? "ascending, keys: " : "descending, keys: ") + Joined(keys) +
-              "\nexpected: " + Joined(expected) + "\nactual:   " + Joined(actual);
+    message = (ascending ? "ascending, keys: " : "descending, keys: ") + joined(keys) +
+              "\nexpected: " + joined(expected) + "\nactual:   " + joined(actual);
     return false;
 }
 } // namespace
@@ -110,7 +110,7 @@ private slots:
                 key = palette[qsizetype(random() % unsigned(palette.size()))];
             for (bool ascending : {true, false}) {
                 QByteArray message;
-                QVERIFY2(MatchesPlainSort(keys, ascending, message), message.constData());
+                QVERIFY2(sortsAsPlainSort(keys, ascending, message), message.constData());
             }
         }
     }
@@ -123,7 +123,7 @@ private slots:
         std::shuffle(keys.begin(), keys.end(), std::mt19937(7));
         for (bool ascending : {true, false}) {
             QByteArray message;
-            QVERIFY2(MatchesPlainSort(keys, ascending, message), message.constData());
+            QVERIFY2(sortsAsPlainSort(keys, ascending, message), message.constData());
         }
     }
 };

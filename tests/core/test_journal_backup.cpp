@@ -1,4 +1,5 @@
 #include "core/journal_backup.h"
+#include "journal_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,31 +9,20 @@
 #include <algorithm>
 
 namespace {
-QList<QDateTime> Times(const QStringList& texts) {
+QList<QDateTime> times(const QStringList& texts) {
     QList<QDateTime> times;
     for (const QString& text : texts)
         times.append(QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     return times;
 }
 
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-void SetModified(const QString& path, const QDateTime& time) {
+void setModified(const QString& path, const QDateTime& time) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadWrite));
     QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
 }
 
-QString BackupName(const QString& time) {
+QString backupName(const QString& time) {
     return QStringLiteral("data-%1.xml").arg(time);
 }
 } // namespace
@@ -98,19 +88,19 @@ private slots:
         QFETCH(QString, today);
         QFETCH(QStringList, backups);
         QFETCH(QStringList, expired);
-        QCOMPARE(expiredBackups(Times(backups), QDate::fromString(today, Qt::ISODate)),
-                 Times(expired));
+        QCOMPARE(expiredBackups(times(backups), QDate::fromString(today, Qt::ISODate)),
+                 times(expired));
     }
 
     void copiesOncePerRunAndThinsOut() {
         QTemporaryDir dir;
         const QString data = dir.filePath(QStringLiteral("data.xml"));
         const QString backups = dir.filePath(QStringLiteral("backup"));
-        WriteFile(data, "first version");
+        writeFile(data, "first version");
         // Noon on the first of this month: every copy below falls within one month.
         const QDateTime written(QDate::currentDate().addDays(1 - QDate::currentDate().day()),
                                 QTime(12, 0));
-        SetModified(data, written);
+        setModified(data, written);
 
         // Left by earlier runs: eleven older ones (with the new copy the two oldest go), one
         // from years ago (goes), and files this program did not name (stay).
@@ -118,37 +108,37 @@ private slots:
         QStringList kept;
         for (int i = 1; i <= 11; ++i) {
             const QString name =
-                BackupName(written.addSecs(-60 * i).toString(QStringLiteral("yyyy-MM-dd-hhmmss")));
-            WriteFile(backups + u'/' + name, "older");
+                backupName(written.addSecs(-60 * i).toString(QStringLiteral("yyyy-MM-dd-hhmmss")));
+            writeFile(backups + u'/' + name, "older");
             if (i < 10)
                 kept << name;
         }
-        WriteFile(backups + u'/' + BackupName("2001-02-03-040506"), "ancient");
+        writeFile(backups + u'/' + backupName("2001-02-03-040506"), "ancient");
         for (const QString other : {"notes.txt", "data-2024-13-01-000000.xml", "data-latest.xml"}) {
-            WriteFile(backups + u'/' + other, "not a backup");
+            writeFile(backups + u'/' + other, "not a backup");
             kept << other;
         }
 
         JournalBackup backup(dir.path());
         QCOMPARE(backup.backupFolder(), backups);
         QCOMPARE(backup.backUpBeforeSave(), QString());
-        const QString copy = BackupName(written.toString(QStringLiteral("yyyy-MM-dd-hhmmss")));
-        QCOMPARE(ReadFile(backups + u'/' + copy), QByteArray("first version"));
+        const QString copy = backupName(written.toString(QStringLiteral("yyyy-MM-dd-hhmmss")));
+        QCOMPARE(readFile(backups + u'/' + copy), QByteArray("first version"));
         kept << copy;
         kept.sort();
         QCOMPARE(QDir(backups).entryList(QDir::Files, QDir::Name), kept);
 
         // Later saves of the same run make no copy.
-        WriteFile(data, "second version");
+        writeFile(data, "second version");
         QCOMPARE(backup.backUpBeforeSave(), QString());
         QCOMPARE(QDir(backups).entryList(QDir::Files, QDir::Name), kept);
 
         // The next run copies what the last one saved.
-        SetModified(data, written.addSecs(3600));
+        setModified(data, written.addSecs(3600));
         JournalBackup nextRun(dir.path());
         QCOMPARE(nextRun.backUpBeforeSave(), QString());
-        QCOMPARE(ReadFile(backups + u'/' +
-                          BackupName(
+        QCOMPARE(readFile(backups + u'/' +
+                          backupName(
                               written.addSecs(3600).toString(QStringLiteral("yyyy-MM-dd-hhmmss")))),
                  QByteArray("second version"));
     }
@@ -164,8 +154,8 @@ private slots:
     void failureIsReportedOnce() {
         QTemporaryDir dir;
         const QString data = dir.filePath(QStringLiteral("data.xml"));
-        WriteFile(data, "journal");
-        WriteFile(dir.filePath(QStringLiteral("backup")), "a file where the folder belongs");
+        writeFile(data, "journal");
+        writeFile(dir.filePath(QStringLiteral("backup")), "a file where the folder belongs");
 
         JournalBackup backup(dir.path());
         const QString message = backup.backUpBeforeSave();
@@ -174,7 +164,7 @@ private slots:
                                    .arg(QDir::toNativeSeparators(data))),
             qPrintable(message));
         QCOMPARE(backup.backUpBeforeSave(), QString());
-        QCOMPARE(ReadFile(data), QByteArray("journal"));
+        QCOMPARE(readFile(data), QByteArray("journal"));
     }
 };
 

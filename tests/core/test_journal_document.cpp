@@ -1,6 +1,7 @@
 #include "core/cp1251.h"
 #include "core/error.h"
 #include "core/journal_document.h"
+#include "journal_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,18 +10,7 @@
 #include <sstream>
 
 namespace {
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-const QByteArray HEADER = "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\n";
+const QByteArray xmlDeclaration = "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\n";
 } // namespace
 
 class TestJournalDocument : public QObject {
@@ -30,12 +20,12 @@ class TestJournalDocument : public QObject {
     QString path;
 
     // Loads a document from the given bytes, written to a fresh data.xml.
-    std::unique_ptr<JournalDocument> Load(const QByteArray& bytes) {
-        WriteAll(path, bytes);
+    std::unique_ptr<JournalDocument> load(const QByteArray& bytes) {
+        writeFile(path, bytes);
         return std::make_unique<JournalDocument>(path, u',');
     }
 
-    void ExpectError(const std::function<void()>& read, const QString& message) {
+    void expectError(const std::function<void()>& read, const QString& message) {
         try {
             read();
             QFAIL("no error");
@@ -48,39 +38,39 @@ private slots:
     void init() { path = dir.filePath(QStringLiteral("data.xml")); }
 
     void missingElementsAreCreatedLast() {
-        auto doc =
-            Load(HEADER + "<Contents><Dreams><Dream><dt>38334</dt></Dream></Dreams></Contents>");
+        auto doc = load(xmlDeclaration +
+                        "<Contents><Dreams><Dream><dt>38334</dt></Dream></Dreams></Contents>");
         JournalRoot contents = doc->root();
         QCOMPARE(contents.nameList(NameListKind::Places).count(), 0);
         DreamNode dream = contents.dreams().at(0);
         dream.setClarity(-1);
         QCOMPARE(dream.clarity(), -1);
         doc->save();
-        const QByteArray saved = ReadAll(path);
+        const QByteArray saved = readFile(path);
         QVERIFY(saved.indexOf("<Places") > saved.indexOf("</Dreams>"));
         QVERIFY(saved.indexOf("<clarity>-1</clarity>") > saved.indexOf("<dt>38334</dt>"));
     }
 
     void unreadableValues() {
-        auto doc = Load(HEADER + "<Contents><Dreams><Dream>"
-                                 "<dt>38334,5</dt><clock>1</clock><clarity></clarity>"
-                                 "<place><b/>1</place><subject><!--note-->x</subject>"
-                                 "<text><![CDATA[a]]></text><type>x</type>"
-                                 "</Dream></Dreams></Contents>");
+        auto doc = load(xmlDeclaration + "<Contents><Dreams><Dream>"
+                                         "<dt>38334,5</dt><clock>1</clock><clarity></clarity>"
+                                         "<place><b/>1</place><subject><!--note-->x</subject>"
+                                         "<text><![CDATA[a]]></text><type>x</type>"
+                                         "</Dream></Dreams></Contents>");
         const DreamNode dream = doc->root().dreams().at(0);
         const QString single = QStringLiteral("Element does not contain a single text node");
-        ExpectError([&] { dream.place(); }, single);
-        ExpectError([&] { dream.subject(); }, single);
-        ExpectError([&] { dream.text(); }, single);
-        ExpectError([&] { dream.clarity(); }, QStringLiteral("'' is not a valid integer value"));
-        ExpectError([&] { dream.type(); }, QStringLiteral("'x' is not a valid integer value"));
+        expectError([&] { dream.place(); }, single);
+        expectError([&] { dream.subject(); }, single);
+        expectError([&] { dream.text(); }, single);
+        expectError([&] { dream.clarity(); }, QStringLiteral("'' is not a valid integer value"));
+        expectError([&] { dream.type(); }, QStringLiteral("'x' is not a valid integer value"));
         // The other fields still read.
         QCOMPARE(dream.dt(), 38334.5);
         QCOMPARE(dream.clock(), 1);
     }
 
     void textsRoundTrip() {
-        auto doc = Load(HEADER + "<Contents>\n\t<Dreams>\n\t</Dreams>\n</Contents>");
+        auto doc = load(xmlDeclaration + "<Contents>\n\t<Dreams>\n\t</Dreams>\n</Contents>");
         DreamNode dream = doc->root().dreams().append();
         dream.setSubject(QStringLiteral("a<b & c>\"d\""));
         dream.setText(QStringLiteral("first\r\nsecond\nЛуна ✓ \U0001F319"));
@@ -101,13 +91,13 @@ private slots:
 
     void savedInWindows1251WithReferences() {
         // A journal declared in UTF-8 loads, and is written in Windows-1251 once declared so.
-        auto doc = Load("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Contents><Places>"
+        auto doc = load("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Contents><Places>"
                         "<place>" +
                         QStringLiteral("Дача ✓").toUtf8() + "</place></Places></Contents>");
         QCOMPARE(doc->root().nameList(NameListKind::Places).at(0), QStringLiteral("Дача ✓"));
         doc->setEncoding(QStringLiteral("Windows-1251"));
         doc->save();
-        const QByteArray saved = ReadAll(path);
+        const QByteArray saved = readFile(path);
         QVERIFY(saved.startsWith("<?xml version=\"1.0\" encoding=\"Windows-1251\"?>"));
         QVERIFY(saved.contains("<place>" + toCp1251(QStringLiteral("Дача")) + " &#10003;</place>"));
         QCOMPARE(JournalDocument(path, u',').root().nameList(NameListKind::Places).at(0),
@@ -118,11 +108,11 @@ private slots:
         const QString name = QStringLiteral("Сон");
         const QString xml =
             QStringLiteral("<Contents><Places><place>Сон</place></Places></Contents>");
-        auto utf16 = Load(QByteArray("\xFF\xFE") +
+        auto utf16 = load(QByteArray("\xFF\xFE") +
                           QByteArray(reinterpret_cast<const char*>(xml.utf16()), 2 * xml.size()));
         QCOMPARE(utf16->root().nameList(NameListKind::Places).at(0), name);
         auto koi8 =
-            Load("<?xml version=\"1.0\" encoding=\"KOI8-R\"?><Contents><Places><place>\xF3\xCF\xCE"
+            load("<?xml version=\"1.0\" encoding=\"KOI8-R\"?><Contents><Places><place>\xF3\xCF\xCE"
                  "</place></Places></Contents>");
         QCOMPARE(koi8->root().nameList(NameListKind::Places).at(0), name);
     }
@@ -131,12 +121,12 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
         QTest::newRow("not well-formed")
-            << HEADER + "<Contents>\n\t<Dreams>\n\t</Dream>\n</Contents>"
+            << xmlDeclaration + "<Contents>\n\t<Dreams>\n\t</Dream>\n</Contents>"
             << "Cannot load '%1': Start-end tags mismatch at line 4, column 4";
         QTest::newRow("empty file")
             << QByteArray() << "Cannot load '%1': No document element found at line 1, column 1";
         QTest::newRow("other root")
-            << HEADER + "<Journal/>"
+            << xmlDeclaration + "<Journal/>"
             << "'%1' is not a dream journal: its root element is <Journal>, not <Contents>";
         QTest::newRow("unknown encoding")
             << QByteArray("<?xml version=\"1.0\" encoding=\"x-none\"?><Contents/>")
@@ -153,7 +143,7 @@ private slots:
         // Bytes that are not valid in the encoding they are read in would be saved as what
         // they were taken for; markup that Windows-1251 cannot hold could not be saved at all.
         QTest::newRow("undefined byte of Windows-1251")
-            << HEADER + "<Contents>\n<Places><place>a\x98</place></Places></Contents>"
+            << xmlDeclaration + "<Contents>\n<Places><place>a\x98</place></Places></Contents>"
             << "Cannot load '%1': the byte 0x98 is not a character of Windows-1251 at line 3, "
                "column 17";
         QTest::newRow("Windows-1251 without a declaration, read as UTF-8")
@@ -186,9 +176,9 @@ private slots:
     void loadErrors() {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
-        WriteAll(path, bytes);
-        ExpectError([&] { JournalDocument(path, u',').root(); }, message.arg(path));
-        QCOMPARE(ReadAll(path), bytes);
+        writeFile(path, bytes);
+        expectError([&] { JournalDocument(path, u',').root(); }, message.arg(path));
+        QCOMPARE(readFile(path), bytes);
     }
 
     // However a value was written in the file, a save writes it in one form: the code page's
@@ -226,14 +216,14 @@ private slots:
         QFETCH(QByteArray, inFile);
         QFETCH(QString, name);
         QFETCH(QByteArray, saved);
-        auto doc =
-            Load(HEADER + "<Contents><Places><place>" + inFile + "</place></Places></Contents>");
+        auto doc = load(xmlDeclaration + "<Contents><Places><place>" + inFile +
+                        "</place></Places></Contents>");
         NameList places = doc->root().nameList(NameListKind::Places);
         QCOMPARE(places.at(0), name);
         // Stored by the program, the same text takes the same form.
         places.append(name);
         doc->save();
-        const QByteArray bytes = ReadAll(path);
+        const QByteArray bytes = readFile(path);
         QCOMPARE(bytes.count("<place>" + saved + "</place>"), 2);
         auto again = std::make_unique<JournalDocument>(path, u',');
         QCOMPARE(again->root().nameList(NameListKind::Places).at(0), name);
@@ -243,17 +233,17 @@ private slots:
     // A journal declared in UTF-8 loads whatever its texts hold: what Windows-1251 lacks
     // becomes a reference in character data and in attribute values alike.
     void utf8TextsBecomeReferences() {
-        auto doc = Load("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Contents note=\"✓ \xC2\x98\">"
+        auto doc = load("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Contents note=\"✓ \xC2\x98\">"
                         "<Places><place>a &amp; \xC2\x98 \xF0\x9F\x8C\x99</place></Places>"
                         "<!-- Сон --></Contents>");
         QCOMPARE(doc->root().nameList(NameListKind::Places).at(0),
                  QStringLiteral("a & \u0098 \U0001F319"));
         doc->setEncoding(QStringLiteral("Windows-1251"));
         doc->save();
-        QCOMPARE(ReadAll(path), HEADER.trimmed() +
-                                    "\n<Contents note=\"&#10003; &#152;\">\n"
-                                    "\t<Places>\n\t\t<place>a &amp; &#152; &#127769;</place>\n"
-                                    "\t</Places>\n\t<!-- \xD1\xEE\xED -->\n</Contents>\n");
+        QCOMPARE(readFile(path), xmlDeclaration.trimmed() +
+                                     "\n<Contents note=\"&#10003; &#152;\">\n"
+                                     "\t<Places>\n\t\t<place>a &amp; &#152; &#127769;</place>\n"
+                                     "\t</Places>\n\t<!-- \xD1\xEE\xED -->\n</Contents>\n");
     }
 
     // The layout of a save is that of pugixml's indented writer, for every kind of node.
@@ -277,18 +267,18 @@ private slots:
                                       pugi::parse_full | pugi::parse_ws_pcdata_single));
         std::ostringstream expected;
         reference.save(expected, "\t", pugi::format_default, pugi::encoding_utf8);
-        Load(xml)->save();
-        QCOMPARE(ReadAll(path), QByteArray::fromStdString(expected.str()));
+        load(xml)->save();
+        QCOMPARE(readFile(path), QByteArray::fromStdString(expected.str()));
     }
 
     // Past a depth no journal reaches, elements follow one another on a line: a save of deep
     // nesting takes as long as its bytes, and loads back whole.
     void deepNestingSavesAndLoadsBack() {
         constexpr int depth = 100000;
-        Load(HEADER + "<Contents>" + QByteArray("<x>").repeated(depth) +
+        load(xmlDeclaration + "<Contents>" + QByteArray("<x>").repeated(depth) +
              QByteArray("</x>").repeated(depth) + "</Contents>")
             ->save();
-        const QByteArray saved = ReadAll(path);
+        const QByteArray saved = readFile(path);
         QVERIFY(saved.contains("\n" + QByteArray(32, '\t') + "<x><x><x>"));
         QVERIFY(!saved.contains(QByteArray(33, '\t')));
         QVERIFY(saved.size() < 8 * depth);
@@ -307,8 +297,9 @@ private slots:
     }
 
     void indexFollowsEveryChange() {
-        auto doc = Load(HEADER + "<Contents><Positions><position>a</position><position>b</position>"
-                                 "</Positions></Contents>");
+        auto doc = load(xmlDeclaration +
+                        "<Contents><Positions><position>a</position><position>b</position>"
+                        "</Positions></Contents>");
         NameList positions = doc->root().nameList(NameListKind::Positions);
         positions.append(QStringLiteral("d"));
         positions.insert(2, QStringLiteral("c"));
@@ -328,14 +319,14 @@ private slots:
         for (int i = 0; i < reread.count(); ++i)
             names << reread.at(i);
         QCOMPARE(names, expected);
-        ExpectError([&] { positions.at(4); }, QStringLiteral("List index out of bounds (4)"));
-        ExpectError([&] { positions.remove(-1); }, QStringLiteral("List index out of bounds (-1)"));
+        expectError([&] { positions.at(4); }, QStringLiteral("List index out of bounds (4)"));
+        expectError([&] { positions.remove(-1); }, QStringLiteral("List index out of bounds (-1)"));
     }
 
     void failedSaveIsReported() {
         QTemporaryDir gone;
         const QString file = gone.filePath(QStringLiteral("data.xml"));
-        WriteAll(file, HEADER + "<Contents/>");
+        writeFile(file, xmlDeclaration + "<Contents/>");
         JournalDocument doc(file, u',');
         gone.remove();
         try {

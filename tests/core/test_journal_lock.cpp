@@ -11,7 +11,7 @@
 
 namespace {
 // Starts the lock holder on a folder and waits until it has said whether it holds the lock.
-QByteArray StartHolder(QProcess& holder, const QString& folder) {
+QByteArray startHolder(QProcess& holder, const QString& folder) {
     holder.start(QStringLiteral(LOCK_HOLDER), {folder});
     if (!holder.waitForStarted() || !holder.waitForReadyRead(10000))
         return QByteArray();
@@ -19,7 +19,7 @@ QByteArray StartHolder(QProcess& holder, const QString& folder) {
 }
 
 // Names, sizes, times and bytes of every entry of a folder.
-QStringList Snapshot(const QString& folder) {
+QStringList snapshot(const QString& folder) {
     QStringList entries;
     for (const QFileInfo& info :
          QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
@@ -60,7 +60,7 @@ private slots:
     void lockHeldByAnotherProcess() {
         QTemporaryDir dir;
         QProcess holder;
-        QCOMPARE(StartHolder(holder, dir.path()), QByteArray("taken"));
+        QCOMPARE(startHolder(holder, dir.path()), QByteArray("taken"));
 
         JournalLock lock(dir.path());
         QCOMPARE(lock.tryLock(), JournalLock::Result::HeldElsewhere);
@@ -80,21 +80,21 @@ private slots:
         QVERIFY(data.open(QIODevice::WriteOnly));
         data.write("<Contents/>");
         data.close();
-        const QStringList before = Snapshot(dir.path());
+        const QStringList before = snapshot(dir.path());
 
         QProcess second;
-        QCOMPARE(StartHolder(second, dir.path()),
+        QCOMPARE(startHolder(second, dir.path()),
                  QByteArray("held elsewhere: This journal is already open in another Somnara "
                             "window"));
         QVERIFY(second.waitForFinished());
         QCOMPARE(second.exitCode(), 2);
-        QCOMPARE(Snapshot(dir.path()), before);
+        QCOMPARE(snapshot(dir.path()), before);
     }
 
     void staleLockOfAKilledProcessIsTakenOver() {
         QTemporaryDir dir;
         QProcess holder;
-        QCOMPARE(StartHolder(holder, dir.path()), QByteArray("taken"));
+        QCOMPARE(startHolder(holder, dir.path()), QByteArray("taken"));
         holder.kill();
         QVERIFY(holder.waitForFinished());
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("data.xml.lock")))); // left behind
@@ -103,7 +103,7 @@ private slots:
         QCOMPARE(lock.tryLock(), JournalLock::Result::Taken);
 
         QProcess later; // and the lock now held is respected again
-        QCOMPARE(StartHolder(later, dir.path()).left(14), QByteArray("held elsewhere"));
+        QCOMPARE(startHolder(later, dir.path()).left(14), QByteArray("held elsewhere"));
         QVERIFY(later.waitForFinished());
     }
 };

@@ -7,18 +7,18 @@
 #include <QTest>
 
 namespace {
-const QString DEFAULT_STYLE = QStringLiteral("<STYLE TYPE=\"text/css\">\n"
-                                             "body {\n"
-                                             "font-family: Lucida Console;\n"
-                                             "font-size: 10pt;\n"
-                                             "color: #000000;\n"
-                                             "}\n"
-                                             ".lucid {\n"
-                                             "font-family: Sylfaen;\n"
-                                             "font-size: 12pt;\n"
-                                             "color: #0000ff;\n"
-                                             "}\n"
-                                             "</STYLE>\n");
+const QString defaultStyle = QStringLiteral("<STYLE TYPE=\"text/css\">\n"
+                                            "body {\n"
+                                            "font-family: Lucida Console;\n"
+                                            "font-size: 10pt;\n"
+                                            "color: #000000;\n"
+                                            "}\n"
+                                            ".lucid {\n"
+                                            "font-family: Sylfaen;\n"
+                                            "font-size: 12pt;\n"
+                                            "color: #0000ff;\n"
+                                            "}\n"
+                                            "</STYLE>\n");
 } // namespace
 
 class TestPage : public QObject {
@@ -70,8 +70,8 @@ private slots:
 
     void pageFromDefaults() {
         Settings settings(dir.path());
-        QCOMPARE(pageStyle(settings), DEFAULT_STYLE);
-        QCOMPARE(dreamPage(settings, QString()), DEFAULT_STYLE + QStringLiteral("<body>\n</body>"));
+        QCOMPARE(pageStyle(settings), defaultStyle);
+        QCOMPARE(dreamPage(settings, QString()), defaultStyle + QStringLiteral("<body>\n</body>"));
     }
 
     void pageFromSettings() {

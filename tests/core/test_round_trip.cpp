@@ -7,11 +7,6 @@
 #include <QTest>
 
 namespace {
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QString fixturePath(const QString& fileName) {
     return QStringLiteral(FIXTURES_DIR "/") + fileName;
 }
@@ -34,10 +29,10 @@ class TestRoundTrip : public QObject {
         QCOMPARE(file.write(journal), journal.size());
         file.close();
         {
-            DreamStore store(dataFolder, TestRegional());
+            DreamStore store(dataFolder, testRegional());
             store.save();
         }
-        saved = readAll(dataFile);
+        saved = readFile(dataFile);
     }
 
     // Compared line by line, so that a failure shows the first line that differs; lines split
@@ -54,8 +49,8 @@ private slots:
     }
     void savedAsExpected() {
         QFETCH(QString, name);
-        const QByteArray journal = readAll(fixturePath(name + QStringLiteral(".xml")));
-        const QByteArray expected = readAll(fixturePath(name + QStringLiteral(".expected.xml")));
+        const QByteArray journal = readFile(fixturePath(name + QStringLiteral(".xml")));
+        const QByteArray expected = readFile(fixturePath(name + QStringLiteral(".expected.xml")));
         QVERIFY(!journal.isEmpty());
         QVERIFY(!expected.isEmpty());
 

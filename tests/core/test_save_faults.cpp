@@ -1,4 +1,5 @@
 #include "core/save_file.h"
+#include "journal_fixture.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -18,7 +19,7 @@ struct ProbeResult {
     QString output;
 };
 
-ProbeResult RunProbe(const QStringList& arguments) {
+ProbeResult runProbe(const QStringList& arguments) {
     QProcess probe;
     probe.start(QStringLiteral(SAVE_PROBE), arguments);
     ProbeResult run;
@@ -35,17 +36,11 @@ ProbeResult RunProbe(const QStringList& arguments) {
     return run;
 }
 
-QString FileEntry(const QString& name, const QByteArray& bytes) {
+QString fileEntry(const QString& name, const QByteArray& bytes) {
     return QStringLiteral("%1 %2 %3")
         .arg(name)
         .arg(bytes.size())
         .arg(QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()));
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 const QByteArray oldJournal = "<Contents>the journal as it was, 1.3 KB in the report</Contents>";
@@ -82,7 +77,7 @@ private slots:
         const QString folder = dir.filePath(QStringLiteral("DB"));
         QVERIFY(QDir().mkdir(folder));
         const QString path = folder + QStringLiteral("/data.xml");
-        WriteFile(path, oldJournal);
+        writeFile(path, oldJournal);
         if (fault.contains(u"--unprivileged")) {
             // Reachable by every user, the file writable by all, its folder by none but its owner.
             QVERIFY(QFile::setPermissions(dir.path(),
@@ -97,14 +92,14 @@ private slots:
                                                       QFileDevice::ExeOther));
         }
 
-        const ProbeResult run = RunProbe(fault + QStringList{"write", path, QString::number(size)});
+        const ProbeResult run = runProbe(fault + QStringList{"write", path, QString::number(size)});
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                           QFileDevice::ExeOwner);
         if (run.exitCode == 2)
             QSKIP(qPrintable(run.output.trimmed()));
         QCOMPARE(run.result, QStringLiteral("error: Cannot save '%1': %2").arg(path, reason));
         QCOMPARE(run.exitCode, 1);
-        QCOMPARE(run.files, QStringList{FileEntry("data.xml", oldJournal)});
+        QCOMPARE(run.files, QStringList{fileEntry("data.xml", oldJournal)});
     }
 
     void folderInPlaceOfTheFile() {
@@ -137,7 +132,7 @@ private slots:
         QTemporaryDir dir;
         const QString folder = dir.filePath(QStringLiteral("DB"));
         QVERIFY(QDir().mkdir(folder));
-        const ProbeResult run = RunProbe(fault + QStringList{"store", folder});
+        const ProbeResult run = runProbe(fault + QStringList{"store", folder});
         if (run.exitCode == 2)
             QSKIP(qPrintable(run.output.trimmed()));
         QCOMPARE(run.exitCode, 1);
@@ -148,15 +143,15 @@ private slots:
     void settingsOnAFullDiskKeepTheOldFile() {
         QTemporaryDir dir;
         const QByteArray oldSettings = "DreamFontName Lucida Console\r\nLanguage E\r\n";
-        WriteFile(dir.filePath(QStringLiteral("ini.txt")), oldSettings);
-        const ProbeResult run = RunProbe({"--full-disk", "settings", dir.path(), "20000"});
+        writeFile(dir.filePath(QStringLiteral("ini.txt")), oldSettings);
+        const ProbeResult run = runProbe({"--full-disk", "settings", dir.path(), "20000"});
         if (run.exitCode == 2)
             QSKIP(qPrintable(run.output.trimmed()));
         QCOMPARE(run.result,
                  QStringLiteral("error: Cannot write the settings file \"%1\": No space left on "
                                 "device")
                      .arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("ini.txt")))));
-        QCOMPARE(run.files, QStringList{FileEntry("ini.txt", oldSettings)});
+        QCOMPARE(run.files, QStringList{fileEntry("ini.txt", oldSettings)});
     }
 };
 

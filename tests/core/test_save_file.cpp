@@ -1,16 +1,10 @@
 #include "core/save_file.h"
+#include "journal_fixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-} // namespace
 
 class TestSaveFile : public QObject {
     Q_OBJECT
@@ -21,12 +15,12 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("data.xml"));
         writeFileWhole(path, QByteArray("a much longer first version\r\n"));
         writeFileWhole(path, QByteArray("second\r\n"));
-        QCOMPARE(readAll(path), QByteArray("second\r\n"));
+        QCOMPARE(readFile(path), QByteArray("second\r\n"));
         writeFileWhole(path, [](QIODevice& device) {
             device.write("third, ");
             device.write("in two writes");
         });
-        QCOMPARE(readAll(path), QByteArray("third, in two writes"));
+        QCOMPARE(readFile(path), QByteArray("third, in two writes"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"data.xml"}));
     }
 
@@ -68,7 +62,7 @@ private slots:
         } catch (const Error& error) {
             QCOMPARE(error.message(), QStringLiteral("out of words"));
         }
-        QCOMPARE(readAll(dir.filePath(QStringLiteral("ini.txt"))), before);
+        QCOMPARE(readFile(dir.filePath(QStringLiteral("ini.txt"))), before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"ini.txt"}));
     }
 };

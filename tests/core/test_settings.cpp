@@ -1,55 +1,17 @@
 #include "core/error.h"
 #include "core/settings.h"
+#include "journal_fixture.h"
+#include "settings_fixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <initializer_list>
 #include <memory>
-#include <utility>
 
 namespace {
-const QByteArray BOM = QByteArrayLiteral("\xEF\xBB\xBF");
-
-// The file written from the defaults alone.
-const QByteArray DEFAULT_FILE = QByteArrayLiteral("DreamFontBold 0\r\n"
-                                                  "DreamFontColor 0\r\n"
-                                                  "DreamFontItalic 0\r\n"
-                                                  "DreamFontName Lucida Console\r\n"
-                                                  "DreamFontSize 10\r\n"
-                                                  "DreamFontUnderl 0\r\n"
-                                                  "Language E\r\n"
-                                                  "LucidFontBold 0\r\n"
-                                                  "LucidFontColor 0x00ff0000\r\n"
-                                                  "LucidFontItalic 0\r\n"
-                                                  "LucidFontName Sylfaen\r\n"
-                                                  "LucidFontSize 12\r\n"
-                                                  "LucidFontUnderl 0\r\n");
-
-// The default file with some of its text replaced (or lines inserted beside a default line).
-QByteArray DefaultsWith(std::initializer_list<std::pair<QByteArray, QByteArray>> changes) {
-    QByteArray file = DEFAULT_FILE;
-    for (const auto& [before, after] : changes) {
-        Q_ASSERT(file.count(before) == 1);
-        file.replace(before, after);
-    }
-    return file;
-}
-
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
+const QByteArray byteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
 } // namespace
 
 class TestSettings : public QObject {
@@ -77,7 +39,7 @@ void TestSettings::missingFileGetsDefaults() {
         QVERIFY(!QFile::exists(path));
         QCOMPARE(settings.value("LucidFontColor"), QString("0x00ff0000"));
     }
-    QCOMPARE(ReadFile(path), DEFAULT_FILE);
+    QCOMPARE(readFile(path), defaultSettingsFile);
 }
 
 // A file on disk: the value one key reads as, and the whole file written back at the end.
@@ -90,74 +52,78 @@ void TestSettings::load_data() {
     QTest::newRow("blank lines and indentation")
         << QByteArray("\r\n\n  DreamFontSize 14\r\n\r\n \t Language R\n\t\n") << "DreamFontSize"
         << "14"
-        << DefaultsWith({{"DreamFontSize 10", "DreamFontSize 14"}, {"Language E", "Language R"}});
+        << defaultSettingsWith(
+               {{"DreamFontSize 10", "DreamFontSize 14"}, {"Language E", "Language R"}});
     QTest::newRow("only whitespace") << QByteArray(" \r\n\t\r\n") << "DreamFontSize"
-                                     << "10" << DEFAULT_FILE;
+                                     << "10" << defaultSettingsFile;
     QTest::newRow("two blanks") << QByteArray("DreamFontName  Arial\r\n") << "DreamFontName"
                                 << " Arial"
-                                << DefaultsWith({{"Name Lucida Console", "Name  Arial"}});
+                                << defaultSettingsWith({{"Name Lucida Console", "Name  Arial"}});
     QTest::newRow("key and one blank")
         << QByteArray("DreamFontName \r\nLucidFontSize 9\r\n") << "DreamFontName"
         << ""
-        << DefaultsWith(
+        << defaultSettingsWith(
                {{"Name Lucida Console", "Name "}, {"LucidFontSize 12", "LucidFontSize 9"}});
     QTest::newRow("key at CR LF keeps next line")
         << QByteArray("DreamFontName\r\nLucidFontSize 9\r\n") << "LucidFontSize"
         << "9"
-        << DefaultsWith(
+        << defaultSettingsWith(
                {{"Name Lucida Console", "Name "}, {"LucidFontSize 12", "LucidFontSize 9"}});
     QTest::newRow("key at LF keeps next line")
         << QByteArray("DreamFontName\nLucidFontSize 9") << "LucidFontSize"
         << "9"
-        << DefaultsWith(
+        << defaultSettingsWith(
                {{"Name Lucida Console", "Name "}, {"LucidFontSize 12", "LucidFontSize 9"}});
     QTest::newRow("tab as separator")
         << QByteArray("DreamFontSize\t14\r\n") << "DreamFontSize"
-        << "14" << DefaultsWith({{"DreamFontSize 10", "DreamFontSize 14"}});
+        << "14" << defaultSettingsWith({{"DreamFontSize 10", "DreamFontSize 14"}});
     QTest::newRow("last line without line end")
         << QByteArray("DreamFontSize 11\r\nLucidFontName Arial") << "LucidFontName"
         << "Arial"
-        << DefaultsWith({{"DreamFontSize 10", "DreamFontSize 11"}, {"Name Sylfaen", "Name Arial"}});
+        << defaultSettingsWith(
+               {{"DreamFontSize 10", "DreamFontSize 11"}, {"Name Sylfaen", "Name Arial"}});
     QTest::newRow("CR LF not in value")
         << QByteArray("LucidFontColor 16711680\r\nLucidFontSize 9\r\n") << "LucidFontColor"
         << "16711680"
-        << DefaultsWith({{"0x00ff0000", "16711680"}, {"LucidFontSize 12", "LucidFontSize 9"}});
+        << defaultSettingsWith(
+               {{"0x00ff0000", "16711680"}, {"LucidFontSize 12", "LucidFontSize 9"}});
     QTest::newRow("LF line ends") << QByteArray("LucidFontColor 16711680\nLucidFontSize 9\n")
                                   << "LucidFontColor"
                                   << "16711680"
-                                  << DefaultsWith({{"0x00ff0000", "16711680"},
-                                                   {"LucidFontSize 12", "LucidFontSize 9"}});
+                                  << defaultSettingsWith({{"0x00ff0000", "16711680"},
+                                                          {"LucidFontSize 12", "LucidFontSize 9"}});
     QTest::newRow("last duplicate wins")
         << QByteArray("DreamFontSize 11\r\nDreamFontSize 13\r\n") << "DreamFontSize"
-        << "13" << DefaultsWith({{"DreamFontSize 10", "DreamFontSize 13"}});
+        << "13" << defaultSettingsWith({{"DreamFontSize 10", "DreamFontSize 13"}});
     // Byte order: "Lucid" before its longer keys, capitals before small letters.
     QTest::newRow("unknown keys in byte order")
         << QByteArray("zoom 3\r\nZoom 2\r\nLucid 5\r\nAlpha 1\r\n") << "Lucid"
         << "5"
-        << DefaultsWith({{"DreamFontBold 0\r\n", "Alpha 1\r\nDreamFontBold 0\r\n"},
-                         {"LucidFontBold 0\r\n", "Lucid 5\r\nLucidFontBold 0\r\n"},
-                         {"LucidFontUnderl 0\r\n", "LucidFontUnderl 0\r\nZoom 2\r\nzoom 3\r\n"}});
+        << defaultSettingsWith(
+               {{"DreamFontBold 0\r\n", "Alpha 1\r\nDreamFontBold 0\r\n"},
+                {"LucidFontBold 0\r\n", "Lucid 5\r\nLucidFontBold 0\r\n"},
+                {"LucidFontUnderl 0\r\n", "LucidFontUnderl 0\r\nZoom 2\r\nzoom 3\r\n"}});
     // In Windows-1251 "ё" (B8) comes before "А" (C0), unlike in Unicode.
     QTest::newRow("Cyrillic keys in Windows-1251 order")
         << QByteArray("\xC0\xE8\xF1\xF2 1\r\n\xB8\xE6 2\r\n") << QStringLiteral("ёж") << "2"
-        << DEFAULT_FILE + "\xB8\xE6 2\r\n\xC0\xE8\xF1\xF2 1\r\n";
+        << defaultSettingsFile + "\xB8\xE6 2\r\n\xC0\xE8\xF1\xF2 1\r\n";
     QTest::newRow("Windows-1251 value")
         << QByteArray("DreamFontName \xCF\xF0\xE8\xEC\xE5\xF0\r\n") << "DreamFontName"
         << QStringLiteral("Пример")
-        << DefaultsWith({{"Name Lucida Console", "Name \xCF\xF0\xE8\xEC\xE5\xF0"}});
+        << defaultSettingsWith({{"Name Lucida Console", "Name \xCF\xF0\xE8\xEC\xE5\xF0"}});
     const QByteArray longKey(70, 'K');
     const QByteArray longValue(80, 'v');
     QTest::newRow("long entry kept whole")
         << longKey + " " + longValue << QString(longKey) << QString(longValue)
-        << DefaultsWith({{"Language E", longKey + " " + longValue + "\r\nLanguage E"}});
+        << defaultSettingsWith({{"Language E", longKey + " " + longValue + "\r\nLanguage E"}});
     QTest::newRow("UTF-8 file written back in Windows-1251")
-        << BOM + "DreamFontName \xD0\x9F\xD1\x80\xD0\xB8\xD0\xBC\xD0\xB5\xD1\x80\r\n"
+        << byteOrderMark + "DreamFontName \xD0\x9F\xD1\x80\xD0\xB8\xD0\xBC\xD0\xB5\xD1\x80\r\n"
         << "DreamFontName" << QStringLiteral("Пример")
-        << DefaultsWith({{"Name Lucida Console", "Name \xCF\xF0\xE8\xEC\xE5\xF0"}});
+        << defaultSettingsWith({{"Name Lucida Console", "Name \xCF\xF0\xE8\xEC\xE5\xF0"}});
     QTest::newRow("UTF-8 file kept in UTF-8")
-        << BOM + "DreamFontName \xE2\x9C\x93\r\n"
+        << byteOrderMark + "DreamFontName \xE2\x9C\x93\r\n"
         << "DreamFontName" << QStringLiteral("✓")
-        << BOM + DefaultsWith({{"Name Lucida Console", "Name \xE2\x9C\x93"}});
+        << byteOrderMark + defaultSettingsWith({{"Name Lucida Console", "Name \xE2\x9C\x93"}});
 }
 
 void TestSettings::load() {
@@ -168,13 +134,13 @@ void TestSettings::load() {
 
     QTemporaryDir dir;
     const QString path = dir.filePath("ini.txt");
-    WriteFile(path, file);
+    writeFile(path, file);
     {
         Settings settings(dir.path());
         QCOMPARE(settings.value(key), value);
-        QCOMPARE(ReadFile(path), file); // untouched until the end of the run
+        QCOMPARE(readFile(path), file); // untouched until the end of the run
     }
-    QCOMPARE(ReadFile(path), saved);
+    QCOMPARE(readFile(path), saved);
 }
 
 // A value set during the run: its bytes in the file, and whether the file is UTF-8.
@@ -205,8 +171,8 @@ void TestSettings::encoding() {
         settings.setValue("DreamFontName", value);
         QVERIFY(!QFile::exists(path)); // memory only until the end
     }
-    const QByteArray lines = DefaultsWith({{"Name Lucida Console", "Name " + bytes}});
-    QCOMPARE(ReadFile(path), utf8 ? BOM + lines : lines);
+    const QByteArray lines = defaultSettingsWith({{"Name Lucida Console", "Name " + bytes}});
+    QCOMPARE(readFile(path), utf8 ? byteOrderMark + lines : lines);
     Settings reread(dir.path());
     QCOMPARE(reread.value("DreamFontName"), value);
 }
@@ -215,9 +181,9 @@ void TestSettings::askedForKeyIsWritten_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QByteArray>("saved");
 
-    QTest::newRow("ASCII key") << "Zoom" << DEFAULT_FILE + "Zoom \r\n";
+    QTest::newRow("ASCII key") << "Zoom" << defaultSettingsFile + "Zoom \r\n";
     QTest::newRow("key outside Windows-1251")
-        << QStringLiteral("梦") << BOM + DEFAULT_FILE + "\xE6\xA2\xA6 \r\n";
+        << QStringLiteral("梦") << byteOrderMark + defaultSettingsFile + "\xE6\xA2\xA6 \r\n";
 }
 
 void TestSettings::askedForKeyIsWritten() {
@@ -229,7 +195,7 @@ void TestSettings::askedForKeyIsWritten() {
         Settings settings(dir.path());
         QCOMPARE(settings.value(key), QString());
     }
-    QCOMPARE(ReadFile(dir.filePath("ini.txt")), saved);
+    QCOMPARE(readFile(dir.filePath("ini.txt")), saved);
 }
 
 void TestSettings::failedSave_data() {
@@ -247,7 +213,7 @@ void TestSettings::failedSave() {
     auto settings = std::make_unique<Settings>(folder);
     QVERIFY(QDir(folder).removeRecursively());
     if (folderBecomesFile)
-        WriteFile(folder, "not a folder");
+        writeFile(folder, "not a folder");
 
     try {
         settings->save();
@@ -274,7 +240,7 @@ void TestSettings::savedTableIsNotWrittenAgain() {
         settings.save();
         settings.setValue("DreamFontSize", "14");
     }
-    QVERIFY(ReadFile(file).contains("DreamFontSize 14\r\n")); // changed since: written
+    QVERIFY(readFile(file).contains("DreamFontSize 14\r\n")); // changed since: written
 }
 
 QTEST_APPLESS_MAIN(TestSettings)

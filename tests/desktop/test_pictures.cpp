@@ -9,7 +9,7 @@
 namespace {
 
 // Both pictures flattened on one grey ground, so that a transparent pixel and a drawn one differ.
-QImage OnGround(const QImage& picture) {
+QImage onGround(const QImage& picture) {
     QImage ground(picture.size(), QImage::Format_RGB32);
     ground.fill(QColor(128, 128, 128));
     QPainter painter(&ground);
@@ -18,9 +18,9 @@ QImage OnGround(const QImage& picture) {
 }
 
 // The mean difference of the colour channels, 0 for equal pictures and 255 for opposite ones.
-double MeanDifference(const QImage& first, const QImage& second) {
-    const QImage a = OnGround(first);
-    const QImage b = OnGround(second);
+double meanDifference(const QImage& first, const QImage& second) {
+    const QImage a = onGround(first);
+    const QImage b = onGround(second);
     long long sum = 0;
     for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x) {
@@ -77,7 +77,7 @@ private slots:
             original.scaled(original.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         // Edges are smoothed and curves rounded, so the pictures differ a little (up to 5), less
         // than two pictures of the set do (the two padlocks 10, the letters 40 and more).
-        const double difference = MeanDifference(drawn, enlarged);
+        const double difference = meanDifference(drawn, enlarged);
         QVERIFY2(difference < 7, qPrintable(QStringLiteral("mean difference %1").arg(difference)));
     }
 

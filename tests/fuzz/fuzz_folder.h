@@ -10,7 +10,7 @@
 
 // A data folder for the whole fuzzing run, in memory where the system offers it, so that each
 // input costs no disk writes.
-inline const QString& FuzzFolder() {
+inline const QString& fuzzFolder() {
     static QTemporaryDir dir(QDir("/dev/shm").exists()
                                  ? QStringLiteral("/dev/shm/somnara-fuzz-XXXXXX")
                                  : QDir::tempPath() + "/somnara-fuzz-XXXXXX");
@@ -18,7 +18,7 @@ inline const QString& FuzzFolder() {
     return path;
 }
 
-inline void WriteFuzzFile(const QString& path, const uint8_t* data, size_t size) {
+inline void writeFuzzFile(const QString& path, const uint8_t* data, size_t size) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
@@ -26,7 +26,7 @@ inline void WriteFuzzFile(const QString& path, const uint8_t* data, size_t size)
 }
 
 // Fixed regional rules (day first, comma for decimals), whatever the machine.
-inline const Regional& FuzzRegional() {
+inline const Regional& fuzzRegional() {
     static const Regional regional = [] {
         Regional r = Regional::fromLocale(QLocale(QLocale::German, QLocale::Germany));
         r.shortDateFormat = QStringLiteral("dd.MM.yy");

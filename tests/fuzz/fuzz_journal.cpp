@@ -49,12 +49,12 @@ void arrangeEveryWay(DreamStore& store) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QString folder = FuzzFolder();
+    const QString folder = fuzzFolder();
     const QString fileName = folder + QStringLiteral("/data.xml");
-    WriteFuzzFile(fileName, data, size);
+    writeFuzzFile(fileName, data, size);
     bool saved = false;
     try {
-        DreamStore store(folder, FuzzRegional());
+        DreamStore store(folder, fuzzRegional());
         readEverything(store);
         arrangeEveryWay(store);
         store.save();
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (saved) {
         try {
-            JournalDocument again(fileName, FuzzRegional().decimalSeparator);
+            JournalDocument again(fileName, fuzzRegional().decimalSeparator);
             again.root();
         } catch (const Error& error) {
             std::fprintf(stderr, "The saved journal does not load again: %s\n", error.what());

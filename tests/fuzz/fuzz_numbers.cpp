@@ -53,16 +53,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!back || formatFloat(*back, separator) != written)
                 fault("a written number reads back otherwise", written);
         }
-        formatDateTime(*number, FuzzRegional());
+        formatDateTime(*number, fuzzRegional());
     }
     const auto numberFromBytes = readOrNothing([&] { return parseFloat(utf8); });
     if (text.toUtf8() == QByteArrayView(utf8) && numberFromBytes != number)
         fault("the two number readers disagree", text);
 
-    if (const auto dt = readOrNothing([&] { return parseDateTime(text, FuzzRegional()); })) {
+    if (const auto dt = readOrNothing([&] { return parseDateTime(text, fuzzRegional()); })) {
         // A date and time typed in the table is shown, and what is shown reads back.
-        const QString shown = formatDateTime(*dt, FuzzRegional());
-        if (!readOrNothing([&] { return parseDateTime(shown, FuzzRegional()); }))
+        const QString shown = formatDateTime(*dt, fuzzRegional());
+        if (!readOrNothing([&] { return parseDateTime(shown, fuzzRegional()); }))
             fault("a date shown does not read back", shown);
     }
 
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         double dt;
         std::memcpy(&dt, data, sizeof dt);
         if (std::isfinite(dt)) {
-            formatDateTime(dt, FuzzRegional());
+            formatDateTime(dt, fuzzRegional());
             formatFloat(dt, u',');
         }
     }

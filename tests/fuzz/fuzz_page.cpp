@@ -16,7 +16,7 @@ const char* const fontKeys[] = {"DreamFontName", "DreamFontSize",   "DreamFontCo
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Settings settings(FuzzFolder());
+    static Settings settings(fuzzFolder());
     QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     QString changedKey, previous;
     if (!bytes.isEmpty() && quint8(bytes[0]) < 12) {
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = QString::fromUtf8(bytes);
     dreamTextToHtml(text);
     try {
-        writePage(FuzzFolder() + QStringLiteral("/text.htm"), dreamPage(settings, text));
+        writePage(fuzzFolder() + QStringLiteral("/text.htm"), dreamPage(settings, text));
     } catch (const Error&) {
         // a colour setting that is not a number is reported to the user
     }

@@ -15,9 +15,9 @@ const char* const keys[] = {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QString folder = FuzzFolder();
+    const QString folder = fuzzFolder();
     const QString fileName = folder + QStringLiteral("/ini.txt");
-    WriteFuzzFile(fileName, data, size);
+    writeFuzzFile(fileName, data, size);
     QStringList values;
     {
         Settings settings(folder);

@@ -5,7 +5,9 @@
 #include "gui/about_dialog.h"
 #include "gui/color_dialog.h"
 #include "gui/lists_dialog.h"
+#include "gui/object_names.h"
 #include "gui/options_dialog.h"
+#include "tests/core/settings_fixture.h"
 #include "window_fixture.h"
 
 #include <QApplication>
@@ -23,6 +25,10 @@
 
 namespace {
 
+namespace About = ObjectName::AboutDialog;
+namespace Lists = ObjectName::ListsDialog;
+namespace Options = ObjectName::OptionsDialog;
+
 // The twelve font settings in the order in which the dialog loads and stores them.
 const QStringList fontKeys = {"DreamFontName", "DreamFontSize",   "DreamFontColor",
                               "DreamFontBold", "DreamFontItalic", "DreamFontUnderl",
@@ -31,6 +37,12 @@ const QStringList fontKeys = {"DreamFontName", "DreamFontSize",   "DreamFontColo
 // What the dialog shows for them with the default settings, in the form Apply stores.
 const QStringList defaultControls = {"Lucida Console", "10", "0",        "0", "0", "0",
                                      "Sylfaen",        "12", "16711680", "0", "0", "0"};
+// The controls that show them.
+const QStringList fontControls = {
+    Options::dreamFontName, Options::dreamFontSize, Options::dreamColorButton,
+    Options::dreamBold,     Options::dreamItalic,   Options::dreamUnderline,
+    Options::lucidFontName, Options::lucidFontSize, Options::lucidColorButton,
+    Options::lucidBold,     Options::lucidItalic,   Options::lucidUnderline};
 
 template <typename T> T* child(QWidget& form, const QString& name) {
     T* found = form.findChild<T*>(name);
@@ -47,15 +59,15 @@ std::int32_t buttonColor(QToolButton* button) {
 
 // The state of the control of one setting, written as Apply would store it.
 QString controlText(QWidget& form, const QString& key) {
-    const QString group = key.startsWith(u"Dream") ? QStringLiteral("1") : QStringLiteral("2");
+    const QString control = fontControls[fontKeys.indexOf(key)];
     const QString item = key.mid(9); // after "DreamFont" / "LucidFont"
     if (item == u"Name")
-        return child<QComboBox>(form, "Name" + group)->currentText();
+        return child<QComboBox>(form, control)->currentText();
     if (item == u"Size")
-        return child<QLineEdit>(form, "Size" + group)->text();
+        return child<QLineEdit>(form, control)->text();
     if (item == u"Color")
-        return formatInteger(buttonColor(child<QToolButton>(form, "ColorButton" + group)));
-    return child<QToolButton>(form, item + group)->isChecked() ? "1" : "0";
+        return formatInteger(buttonColor(child<QToolButton>(form, control)));
+    return child<QToolButton>(form, control)->isChecked() ? "1" : "0";
 }
 
 void replaceText(QLineEdit* edit, const QString& text) {
@@ -106,14 +118,14 @@ int selectedRow(const QListWidget* list) {
 
 // Types a name into the Lists dialog's edit box, as the user does: a click, then the keys.
 void typeName(QWidget& form, const QString& name) {
-    auto* edit = child<QLineEdit>(form, "Edit1");
+    auto* edit = child<QLineEdit>(form, Lists::nameEdit);
     QTest::mouseClick(edit, Qt::LeftButton);
     QTest::keyClicks(edit, name);
 }
 
 // The names of one list ("Places", "Positions") as the saved data.xml holds them.
 QStringList savedNames(const QString& listTag) {
-    QXmlStreamReader xml(ReadFile("DB/data.xml"));
+    QXmlStreamReader xml(readFile("DB/data.xml"));
     QStringList names;
     bool inList = false;
     while (!xml.atEnd() && xml.readNext() != QXmlStreamReader::Invalid) {
@@ -179,7 +191,7 @@ private:
 };
 
 void TestDialogs::init() {
-    SetUp();
+    setUp();
     openedUrls.clear();
     chooserStarts.clear();
     chosenColor.reset();
@@ -198,7 +210,7 @@ void TestDialogs::cleanup() {
     dreams.reset();
     AboutDialog::setUrlOpener(nullptr);
     setColorChooser(nullptr);
-    TearDown();
+    tearDown();
     // A test that expects an error box checks and clears the messages itself.
     QCOMPARE(errors, QStringList());
 }
@@ -227,12 +239,12 @@ void TestDialogs::optionsLoadsSettings() {
         QCOMPARE(controlText(form, fontKeys[k]), defaultControls[k]);
 
     const struct {
-        const char* label;
+        QLatin1StringView label;
         const char* family;
         int points;
         QColor color;
-    } samples[] = {{"DreamExLabel", "Lucida Console", 10, Qt::black},
-                   {"LucidExLabel", "Sylfaen", 12, Qt::blue}};
+    } samples[] = {{Options::dreamSample, "Lucida Console", 10, Qt::black},
+                   {Options::lucidSample, "Sylfaen", 12, Qt::blue}};
     for (const auto& sample : samples) {
         auto* label = child<QLabel>(form, sample.label);
         QCOMPARE(label->text(), QStringLiteral("Text sample"));
@@ -246,7 +258,7 @@ void TestDialogs::optionsLoadsSettings() {
     QStringList families = QFontDatabase::families();
     families.sort(Qt::CaseInsensitive);
     QVERIFY(!families.isEmpty());
-    for (const char* name : {"Name1", "Name2"}) {
+    for (QLatin1StringView name : {Options::dreamFontName, Options::lucidFontName}) {
         auto* combo = child<QComboBox>(form, name);
         QStringList items;
         for (int i = 0; i < combo->count(); ++i)
@@ -254,9 +266,12 @@ void TestDialogs::optionsLoadsSettings() {
         QCOMPARE(items, families);
     }
     // The style pictures come from the resources.
-    for (const char* name : {"Bold1", "Italic1", "Underl1", "Bold2", "Italic2", "Underl2"})
+    for (QLatin1StringView name :
+         {Options::dreamBold, Options::dreamItalic, Options::dreamUnderline, Options::lucidBold,
+          Options::lucidItalic, Options::lucidUnderline})
         QVERIFY(!child<QToolButton>(form, name)->icon().pixmap(20, 20).isNull());
-    QCOMPARE(child<QToolButton>(form, "Underl2")->toolTip(), QStringLiteral("Underline"));
+    QCOMPARE(child<QToolButton>(form, Options::lucidUnderline)->toolTip(),
+             QStringLiteral("Underline"));
 }
 
 void TestDialogs::optionsStoresOnApplyAndOk_data() {
@@ -264,12 +279,12 @@ void TestDialogs::optionsStoresOnApplyAndOk_data() {
     QTest::addColumn<bool>("stored");
     QTest::addColumn<bool>("stillOpen");
 
-    QTest::newRow("Apply") << QStringList{"ApplyButton"} << true << true;
-    QTest::newRow("OK") << QStringList{"OkButton"} << true << false;
-    QTest::newRow("Cancel") << QStringList{"CancelButton"} << false << false;
+    QTest::newRow("Apply") << QStringList{Options::applyButton} << true << true;
+    QTest::newRow("OK") << QStringList{Options::okButton} << true << false;
+    QTest::newRow("Cancel") << QStringList{Options::cancelButton} << false << false;
     QTest::newRow("close box") << QStringList{"close"} << false << false;
     QTest::newRow("Apply, then Cancel")
-        << QStringList{"ApplyButton", "CancelButton"} << true << false;
+        << QStringList{Options::applyButton, Options::cancelButton} << true << false;
 }
 
 void TestDialogs::optionsStoresOnApplyAndOk() {
@@ -278,17 +293,17 @@ void TestDialogs::optionsStoresOnApplyAndOk() {
     QFETCH(bool, stillOpen);
 
     // A stored flag of 2 counts as set and is stored back as 1.
-    WriteFile("DB/ini.txt", "DreamFontItalic 2\r\n");
+    writeFile("DB/ini.txt", "DreamFontItalic 2\r\n");
     openOptions();
     OptionsDialog& form = *options;
-    QVERIFY(child<QToolButton>(form, "Italic1")->isChecked());
+    QVERIFY(child<QToolButton>(form, Options::dreamItalic)->isChecked());
 
-    replaceText(child<QComboBox>(form, "Name1")->lineEdit(), "My Font");
-    replaceText(child<QLineEdit>(form, "Size1"), "14");
-    QTest::mouseClick(child<QToolButton>(form, "Bold1"), Qt::LeftButton);
+    replaceText(child<QComboBox>(form, Options::dreamFontName)->lineEdit(), "My Font");
+    replaceText(child<QLineEdit>(form, Options::dreamFontSize), "14");
+    QTest::mouseClick(child<QToolButton>(form, Options::dreamBold), Qt::LeftButton);
     chosenColor = QColor(1, 2, 3);
-    QTest::mouseClick(child<QToolButton>(form, "ColorButton1"), Qt::LeftButton);
-    QTest::mouseClick(child<QToolButton>(form, "Underl2"), Qt::LeftButton);
+    QTest::mouseClick(child<QToolButton>(form, Options::dreamColorButton), Qt::LeftButton);
+    QTest::mouseClick(child<QToolButton>(form, Options::lucidUnderline), Qt::LeftButton);
 
     for (const QString& button : buttons) {
         if (button == u"close")
@@ -300,7 +315,7 @@ void TestDialogs::optionsStoresOnApplyAndOk() {
     QCOMPARE(form.isVisible(), stillOpen);
     if (!stillOpen)
         QCOMPARE(form.result(),
-                 int(buttons.last() == u"OkButton" ? QDialog::Accepted : QDialog::Rejected));
+                 int(buttons.last() == Options::okButton ? QDialog::Accepted : QDialog::Rejected));
 
     // The next opening shows what is stored; what was not applied is forgotten.
     form.hide();
@@ -323,20 +338,9 @@ void TestDialogs::optionsStoresOnApplyAndOk() {
                                  "LucidFontName Sylfaen\r\n"
                                  "LucidFontSize 12\r\n"
                                  "LucidFontUnderl 1\r\n";
-    const QByteArray untouchedIni = "DreamFontBold 0\r\n"
-                                    "DreamFontColor 0\r\n"
-                                    "DreamFontItalic 2\r\n"
-                                    "DreamFontName Lucida Console\r\n"
-                                    "DreamFontSize 10\r\n"
-                                    "DreamFontUnderl 0\r\n"
-                                    "Language E\r\n"
-                                    "LucidFontBold 0\r\n"
-                                    "LucidFontColor 0x00ff0000\r\n"
-                                    "LucidFontItalic 0\r\n"
-                                    "LucidFontName Sylfaen\r\n"
-                                    "LucidFontSize 12\r\n"
-                                    "LucidFontUnderl 0\r\n";
-    QCOMPARE(ReadFile("DB/ini.txt"), stored ? storedIni : untouchedIni);
+    const QByteArray untouchedIni =
+        defaultSettingsWith({{"DreamFontItalic 0", "DreamFontItalic 2"}});
+    QCOMPARE(readFile("DB/ini.txt"), stored ? storedIni : untouchedIni);
 
     // The page was written after the settings were stored.
     const QByteArray page = "<STYLE TYPE=\"text/css\">\r\nbody {\r\n"
@@ -345,7 +349,7 @@ void TestDialogs::optionsStoresOnApplyAndOk() {
                             "font-family: Sylfaen;\r\nfont-size: 12pt;\r\ncolor: #0000ff;\r\n"
                             "text-decoration: underline;\r\n}\r\n</STYLE>\r\n<body>\r\n"
                             "I flew</body>";
-    QCOMPARE(ReadFile("DB/text.htm"), stored ? page : QByteArray());
+    QCOMPARE(readFile("DB/text.htm"), stored ? page : QByteArray());
 }
 
 void TestDialogs::optionsConversionErrorStopsLoading_data() {
@@ -368,8 +372,8 @@ void TestDialogs::optionsConversionErrorStopsLoading() {
 
     openOptions();
     OptionsDialog& form = *options;
-    const QFont dreamSample = child<QLabel>(form, "DreamExLabel")->font();
-    const QFont lucidSample = child<QLabel>(form, "LucidExLabel")->font();
+    const QFont dreamSample = child<QLabel>(form, Options::dreamSample)->font();
+    const QFont lucidSample = child<QLabel>(form, Options::lucidSample)->font();
     form.hide();
 
     // Every setting changes, and one of them cannot be read.
@@ -385,19 +389,19 @@ void TestDialogs::optionsConversionErrorStopsLoading() {
     const int failed = fontKeys.indexOf(key);
     for (int k = 0; k < fontKeys.size(); ++k)
         QCOMPARE(controlText(form, fontKeys[k]), k < failed ? changed[k] : defaultControls[k]);
-    QCOMPARE(child<QLabel>(form, "DreamExLabel")->font(), dreamSample);
-    QCOMPARE(child<QLabel>(form, "LucidExLabel")->font(), lucidSample);
+    QCOMPARE(child<QLabel>(form, Options::dreamSample)->font(), dreamSample);
+    QCOMPARE(child<QLabel>(form, Options::lucidSample)->font(), lucidSample);
 }
 
 void TestDialogs::optionsEmptySizeStoredAndReported() {
     openOptions();
     OptionsDialog& form = *options;
-    auto* size = child<QLineEdit>(form, "Size1");
+    auto* size = child<QLineEdit>(form, Options::dreamFontSize);
     replaceText(size, "");
     QCOMPARE(size->text(), QString());
     // The spinner keeps its last position, and so does the sample.
-    QCOMPARE(child<QLabel>(form, "DreamExLabel")->font().pointSize(), 10);
-    QTest::mouseClick(child<QPushButton>(form, "ApplyButton"), Qt::LeftButton);
+    QCOMPARE(child<QLabel>(form, Options::dreamSample)->font().pointSize(), 10);
+    QTest::mouseClick(child<QPushButton>(form, Options::applyButton), Qt::LeftButton);
     QCOMPARE(dreams->settings().value("DreamFontSize"), QString());
     QCOMPARE(pagesShown, 1);
 
@@ -408,49 +412,49 @@ void TestDialogs::optionsEmptySizeStoredAndReported() {
     QCOMPARE(size->text(), QString());
 
     endRun();
-    QVERIFY(ReadFile("DB/ini.txt").contains("\r\nDreamFontSize \r\n"));
+    QVERIFY(readFile("DB/ini.txt").contains("\r\nDreamFontSize \r\n"));
 }
 
 void TestDialogs::optionsSampleFollowsControls() {
     openOptions();
     OptionsDialog& form = *options;
-    auto* sample = child<QLabel>(form, "DreamExLabel");
-    auto* size = child<QLineEdit>(form, "Size1");
+    auto* sample = child<QLabel>(form, Options::dreamSample);
+    auto* size = child<QLineEdit>(form, Options::dreamFontSize);
 
     replaceText(size, "14");
     QCOMPARE(sample->font().pointSize(), 14);
-    QTest::mouseClick(arrow(form, "UpDown1", Qt::UpArrow), Qt::LeftButton);
+    QTest::mouseClick(arrow(form, Options::dreamFontSizeSpinner, Qt::UpArrow), Qt::LeftButton);
     QCOMPARE(size->text(), QStringLiteral("15"));
     QCOMPARE(sample->font().pointSize(), 15);
     // The spinner stops at its ends.
     replaceText(size, "100");
-    QTest::mouseClick(arrow(form, "UpDown1", Qt::UpArrow), Qt::LeftButton);
+    QTest::mouseClick(arrow(form, Options::dreamFontSizeSpinner, Qt::UpArrow), Qt::LeftButton);
     QCOMPARE(size->text(), QStringLiteral("100"));
     replaceText(size, "0");
-    QTest::mouseClick(arrow(form, "UpDown1", Qt::DownArrow), Qt::LeftButton);
+    QTest::mouseClick(arrow(form, Options::dreamFontSizeSpinner, Qt::DownArrow), Qt::LeftButton);
     QCOMPARE(size->text(), QStringLiteral("0"));
 
     // A name that is not in the list is taken as typed.
-    replaceText(child<QComboBox>(form, "Name1")->lineEdit(), "No Such Font");
+    replaceText(child<QComboBox>(form, Options::dreamFontName)->lineEdit(), "No Such Font");
     QCOMPARE(sample->font().family(), QStringLiteral("No Such Font"));
 
     // Each style button is a toggle of its own.
-    auto* bold = child<QToolButton>(form, "Bold1");
+    auto* bold = child<QToolButton>(form, Options::dreamBold);
     QTest::mouseClick(bold, Qt::LeftButton);
-    QTest::mouseClick(child<QToolButton>(form, "Italic1"), Qt::LeftButton);
+    QTest::mouseClick(child<QToolButton>(form, Options::dreamItalic), Qt::LeftButton);
     QVERIFY(sample->font().bold() && sample->font().italic() && !sample->font().underline());
     QTest::mouseClick(bold, Qt::LeftButton);
     QVERIFY(!sample->font().bold() && sample->font().italic());
-    QVERIFY(!child<QLabel>(form, "LucidExLabel")->font().italic());
+    QVERIFY(!child<QLabel>(form, Options::lucidSample)->font().italic());
 
     // A cancelled colour dialog changes nothing; a confirmed one colours button and sample.
-    auto* colorButton = child<QToolButton>(form, "ColorButton2");
+    auto* colorButton = child<QToolButton>(form, Options::lucidColorButton);
     QTest::mouseClick(colorButton, Qt::LeftButton);
     chosenColor = QColor(0, 128, 255);
     QTest::mouseClick(colorButton, Qt::LeftButton);
     QCOMPARE(chooserStarts, (QList<QColor>{Qt::blue, Qt::blue}));
     QCOMPARE(buttonColor(colorButton), 0xFF8000);
-    QCOMPARE(child<QLabel>(form, "LucidExLabel")->palette().color(QPalette::WindowText),
+    QCOMPARE(child<QLabel>(form, Options::lucidSample)->palette().color(QPalette::WindowText),
              QColor(0, 128, 255));
     QCOMPARE(sample->palette().color(QPalette::WindowText), QColor(Qt::black));
 }
@@ -460,14 +464,15 @@ void TestDialogs::optionsTabOrder() {
     OptionsDialog& form = *options;
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    child<QComboBox>(form, "Name1")->setFocus();
+    child<QComboBox>(form, Options::dreamFontName)->setFocus();
     QStringList order;
     for (int i = 0; i < 7; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order.append(QApplication::focusWidget()->objectName());
     }
-    QCOMPARE(order, (QStringList{"Name2", "Size1", "Size2", "ApplyButton", "OkButton",
-                                 "CancelButton", "Name1"}));
+    QCOMPARE(order, (QStringList{Options::lucidFontName, Options::dreamFontSize,
+                                 Options::lucidFontSize, Options::applyButton, Options::okButton,
+                                 Options::cancelButton, Options::dreamFontName}));
 }
 
 void TestDialogs::listsShowNamedEntries_data() {
@@ -487,21 +492,21 @@ void TestDialogs::listsShowNamedEntries() {
     QFETCH(QStringList, shown);
     QFETCH(QList<int>, rows);
 
-    WriteFile("DB/data.xml", journal(places, {"back", "", "side"}));
+    writeFile("DB/data.xml", journal(places, {"back", "", "side"}));
     DreamStore store(QDir::currentPath() + "/DB");
     ListsDialog form(store, [] {});
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QCOMPARE(form.windowTitle(), QStringLiteral("Edit lists"));
 
-    auto* placeList = child<QListWidget>(form, "PlaceList");
+    auto* placeList = child<QListWidget>(form, Lists::placeList);
     QCOMPARE(texts(placeList), shown);
     QCOMPARE(selectedRow(placeList), shown.isEmpty() ? -1 : 0);
-    auto* positionList = child<QListWidget>(form, "PositionList");
+    auto* positionList = child<QListWidget>(form, Lists::positionList);
     QCOMPARE(texts(positionList), (QStringList{"back", "side"}));
     QCOMPARE(selectedRow(positionList), 0);
-    QVERIFY(child<QLabel>(form, "Label1")->font().bold());
-    QVERIFY(!child<QLabel>(form, "Label2")->font().bold());
+    QVERIFY(child<QLabel>(form, Lists::placesLabel)->font().bold());
+    QVERIFY(!child<QLabel>(form, Lists::positionsLabel)->font().bold());
 
     // A row of empty text takes no height.
     positionList->addItem(QString());
@@ -514,7 +519,7 @@ void TestDialogs::listsShowNamedEntries() {
         const QString name = QStringLiteral("renamed %1").arg(row);
         clickRow(placeList, row);
         typeName(form, name);
-        QTest::mouseClick(child<QPushButton>(form, "Button2"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(form, Lists::replaceButton), Qt::LeftButton);
         renamed[rows[row]] = name;
     }
     store.save();
@@ -531,8 +536,8 @@ void TestDialogs::listsEditStore_data() {
     QTest::addColumn<int>("repaints");
     QTest::addColumn<QString>("cell");
 
-    const QString places = "PlaceList";
-    const QString positions = "PositionList";
+    const QString places = Lists::placeList;
+    const QString positions = Lists::positionList;
     // The places are "home", "", "work" and the positions "back", "", "side"; the record uses
     // "work" and "side".
     QTest::newRow("replace renames the row's entry, not the row number's")
@@ -586,14 +591,14 @@ void TestDialogs::listsEditStore() {
 
     const QStringList places = {"home", "", "work"};
     const QStringList positions = {"back", "", "side"};
-    WriteFile("DB/data.xml", journal(places, positions));
+    writeFile("DB/data.xml", journal(places, positions));
     DreamStore store(QDir::currentPath() + "/DB");
     int repainted = 0;
     ListsDialog form(store, [&] { ++repainted; });
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
 
-    const bool isPlaces = list == u"PlaceList";
+    const bool isPlaces = list == Lists::placeList;
     auto* listBox = child<QListWidget>(form, list);
     for (const QString& step : steps) {
         if (step.startsWith(u"select ")) {
@@ -601,21 +606,21 @@ void TestDialogs::listsEditStore() {
         } else if (step.startsWith(u"type ")) {
             typeName(form, step.mid(5));
         } else {
-            const QString button = step == u"add"       ? "Button1"
-                                   : step == u"replace" ? "Button2"
-                                                        : "Button3";
+            const QLatin1StringView button = step == u"add"       ? Lists::addButton
+                                             : step == u"replace" ? Lists::replaceButton
+                                                                  : Lists::deleteButton;
             QTest::mouseClick(child<QPushButton>(form, button), Qt::LeftButton);
         }
     }
 
     // The buttons acted on the list entered last, whatever took the focus since; its label
     // says so.
-    QCOMPARE(child<QLabel>(form, "Label1")->font().bold(), isPlaces);
-    QCOMPARE(child<QLabel>(form, "Label2")->font().bold(), !isPlaces);
+    QCOMPARE(child<QLabel>(form, Lists::placesLabel)->font().bold(), isPlaces);
+    QCOMPARE(child<QLabel>(form, Lists::positionsLabel)->font().bold(), !isPlaces);
 
     QCOMPARE(texts(listBox), shown);
     QCOMPARE(selectedRow(listBox), selected);
-    QCOMPARE(child<QLineEdit>(form, "Edit1")->text(), edit);
+    QCOMPARE(child<QLineEdit>(form, Lists::nameEdit)->text(), edit);
     QCOMPARE(repainted, repaints);
     // The record shows its entry's name as the store has it now.
     QCOMPARE(store.cellText(1, isPlaces ? Column::Place : Column::Position), cell);
@@ -627,16 +632,16 @@ void TestDialogs::listsEditStore() {
 }
 
 void TestDialogs::listsReopenRebuilds() {
-    WriteFile("DB/data.xml", journal({"home", "", "work"}, {"back", "", "side"}));
+    writeFile("DB/data.xml", journal({"home", "", "work"}, {"back", "", "side"}));
     DreamStore store(QDir::currentPath() + "/DB");
     ListsDialog form(store, [] {});
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    auto* positionList = child<QListWidget>(form, "PositionList");
+    auto* positionList = child<QListWidget>(form, Lists::positionList);
     clickRow(positionList, 0);
-    QTest::mouseClick(child<QPushButton>(form, "Button3"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(form, Lists::deleteButton), Qt::LeftButton);
     QCOMPARE(texts(positionList), QStringList{"side"});
-    QVERIFY(child<QLabel>(form, "Label2")->font().bold());
+    QVERIFY(child<QLabel>(form, Lists::positionsLabel)->font().bold());
 
     form.close();
     store.addName(NameListKind::Places, "dacha"); // a change made elsewhere
@@ -644,16 +649,16 @@ void TestDialogs::listsReopenRebuilds() {
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QCOMPARE(texts(positionList), QStringList{"side"});
     QCOMPARE(selectedRow(positionList), 0);
-    auto* placeList = child<QListWidget>(form, "PlaceList");
+    auto* placeList = child<QListWidget>(form, Lists::placeList);
     QCOMPARE(texts(placeList), (QStringList{"home", "work", "dacha"}));
     QCOMPARE(selectedRow(placeList), 0);
     // The focus went back to the Delete button, so the place list is the active one again.
-    QVERIFY(child<QLabel>(form, "Label1")->font().bold());
-    QVERIFY(!child<QLabel>(form, "Label2")->font().bold());
+    QVERIFY(child<QLabel>(form, Lists::placesLabel)->font().bold());
+    QVERIFY(!child<QLabel>(form, Lists::positionsLabel)->font().bold());
     // Its rows edit the entries they show, the new one included.
     clickRow(placeList, 2);
     typeName(form, "cottage");
-    QTest::mouseClick(child<QPushButton>(form, "Button2"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(form, Lists::replaceButton), Qt::LeftButton);
     store.save();
     QCOMPARE(savedNames("Places"), (QStringList{"home", "", "work", "cottage"}));
 }
@@ -664,15 +669,16 @@ void TestDialogs::aboutContents() {
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     QCOMPARE(box.windowTitle(), QStringLiteral("About"));
     QCOMPARE(box.size(), QSize(179, 150));
-    QCOMPARE(child<QLabel>(box, "ProductName")->text(), QStringLiteral("Somnara ™ 2.0"));
-    QVERIFY(child<QLabel>(box, "Copyright")->text().contains(u"©"));
-    QVERIFY(child<QPushButton>(box, "OKButton")->isDefault());
+    QCOMPARE(child<QLabel>(box, About::productName)->text(), QStringLiteral("Somnara ™ 2.0"));
+    QVERIFY(child<QLabel>(box, About::copyright)->text().contains(u"©"));
+    QVERIFY(child<QPushButton>(box, About::okButton)->isDefault());
     // Every label shows its whole text inside the panel.
-    auto* panel = child<QWidget>(box, "Panel1");
-    for (const char* name : {"ProductName", "Copyright", "SiteLink", "MailLink"}) {
+    auto* panel = child<QWidget>(box, About::panel);
+    for (QLatin1StringView name :
+         {About::productName, About::copyright, About::siteLink, About::mailLink}) {
         auto* label = child<QLabel>(box, name);
-        QVERIFY2(panel->rect().contains(label->geometry()), name);
-        QVERIFY2(label->width() >= label->sizeHint().width(), name);
+        QVERIFY2(panel->rect().contains(label->geometry()), name.data());
+        QVERIFY2(label->width() >= label->sizeHint().width(), name.data());
     }
 }
 
@@ -680,10 +686,8 @@ void TestDialogs::aboutLinks_data() {
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("prefix");
 
-    QTest::newRow("site opens its caption") << "SiteLink"
-                                            << "";
-    QTest::newRow("mail opens mailto and its caption") << "MailLink"
-                                                       << "mailto:";
+    QTest::newRow("site opens its caption") << QString(About::siteLink) << "";
+    QTest::newRow("mail opens mailto and its caption") << QString(About::mailLink) << "mailto:";
 }
 
 void TestDialogs::aboutLinks() {
@@ -723,7 +727,7 @@ void TestDialogs::aboutKeys() {
     AboutDialog box;
     box.show();
     QVERIFY(QTest::qWaitForWindowActive(&box));
-    auto* ok = child<QPushButton>(box, "OKButton");
+    auto* ok = child<QPushButton>(box, About::okButton);
     QCOMPARE(QApplication::focusWidget(), ok);
     QTest::keyClick(ok, Qt::Key(key));
     QCOMPARE(box.isVisible(), !closes);

@@ -2,7 +2,7 @@
 #include "core/error.h"
 #include "core/journal_document.h"
 #include "core/journal_lock.h"
-#include "gui/confirm_box.h"
+#include "gui/object_names.h"
 #include "window_fixture.h"
 
 #include <QMap>
@@ -13,7 +13,9 @@
 
 namespace {
 
-const QByteArray JOURNAL = toCp1251(QStringLiteral(
+namespace Names = ObjectName::MainWindow;
+
+const QByteArray journalXml = toCp1251(QStringLiteral(
     "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\r\n<Contents>"
     "<Clocks><clock>night</clock><clock>morning</clock></Clocks>"
     "<Types><type>dream</type><type>lucid</type><type>OOBE</type></Types>"
@@ -25,7 +27,7 @@ const QByteArray JOURNAL = toCp1251(QStringLiteral(
     "<position>0</position><clarity>2</clarity><duration>20</duration><text>Text 2</text></Dream>"
     "</Dreams></Contents>"));
 
-QStringList SavedSubjects() {
+QStringList savedSubjects() {
     JournalDocument document(QStringLiteral("DB/data.xml"), u'.');
     const DreamList dreams = document.root().dreams();
     QStringList subjects;
@@ -35,15 +37,15 @@ QStringList SavedSubjects() {
 }
 
 // Every file under DB with its bytes, to show that nothing was touched.
-QMap<QString, QByteArray> FilesOfDb() {
+QMap<QString, QByteArray> filesOfDb() {
     QMap<QString, QByteArray> files;
     const QDir db(QStringLiteral("DB"));
     for (const QString& name : db.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        files.insert(name, ReadFile(db.filePath(name)));
+        files.insert(name, readFile(db.filePath(name)));
     return files;
 }
 
-const QString LOG = QStringLiteral("DB/data.xml.changes");
+const QString changeLogPath = QStringLiteral("DB/data.xml.changes");
 
 } // namespace
 
@@ -57,53 +59,34 @@ public:
     TestDurableWindow() : WindowFixture(Wait::Active) {}
 
 private:
-    QStringList questions;
-    bool answer = true;
-
-    void Type(const QString& text) {
-        for (QChar c : text)
-            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-    }
-
     // Leaves the subject of a row typed into its open editor, not yet stored.
-    void TypeSubject(int row, const QString& subject) {
-        Click(row, Column::Lock);
-        Click(row, Column::Subject);
+    void typeSubject(int row, const QString& subject) {
+        click(row, Column::Lock);
+        click(row, Column::Subject);
         QTest::keyClick(table, Qt::Key_F2);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-        Type(subject);
+        type(subject);
     }
 
-    QStringList Dates() const {
+    QStringList dates() const {
         QStringList dates;
         for (int row = 1; row <= table->model()->rowCount(); ++row)
-            dates.append(Shown(row, Column::Date));
+            dates.append(shown(row, Column::Date));
         dates.sort();
         return dates;
     }
 
 private slots:
-    void init() {
-        SetUp();
-        questions.clear();
-        answer = true;
-        setConfirmHandler([this](const QString& text) {
-            questions.append(text);
-            return answer;
-        });
-    }
-    void cleanup() {
-        TearDown();
-        setConfirmHandler(nullptr);
-    }
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
 
     // A second window on the same journal refuses to open and writes nothing; the first one
     // saves as usual, and after it the journal opens again.
     void secondWindowIsRefused() {
-        WriteJournal(JOURNAL);
-        Open();
-        Trigger("new1");
-        const QMap<QString, QByteArray> before = FilesOfDb();
+        writeJournal(journalXml);
+        open();
+        trigger(Names::newDreamAction);
+        const QMap<QString, QByteArray> before = filesOfDb();
         QVERIFY(before.contains(QStringLiteral("data.xml.lock")));
         try {
             MainWindow second;
@@ -112,12 +95,12 @@ private slots:
             QCOMPARE(error.message(),
                      QStringLiteral("This journal is already open in another Somnara window"));
         }
-        QCOMPARE(FilesOfDb(), before);
+        QCOMPARE(filesOfDb(), before);
         QVERIFY(window->close());
         window.reset();
-        QCOMPARE(SavedSubjects().size(), 3);
+        QCOMPARE(savedSubjects().size(), 3);
         QVERIFY(!QFileInfo::exists(QStringLiteral("DB/data.xml.lock")));
-        Open();
+        open();
         QCOMPARE(table->model()->rowCount(), 3);
         QCOMPARE(errors, QStringList());
     }
@@ -134,14 +117,14 @@ private slots:
     }
     void everyEndStoresThePendingEdit() {
         QFETCH(int, signalNumber);
-        WriteJournal(JOURNAL);
-        Open();
-        TypeSubject(2, QStringLiteral("Flight"));
+        writeJournal(journalXml);
+        open();
+        typeSubject(2, QStringLiteral("Flight"));
         QTimer::singleShot(0, this, [&] {
             if (signalNumber > 0)
                 std::raise(signalNumber);
             else if (signalNumber == 0)
-                Trigger("Exit1");
+                trigger(Names::exitAction);
             else
                 window->close();
         });
@@ -149,9 +132,9 @@ private slots:
         QTimer::singleShot(10000, window.get(), [] { QCoreApplication::exit(1); });
         QCOMPARE(QCoreApplication::exec(), 0);
         QVERIFY(!window->isVisible());
-        QCOMPARE(SavedSubjects(), (QStringList{"Sea", "Flight"}));
-        QVERIFY(ReadFile(QStringLiteral("DB/ini.txt")).contains("DreamFontSize "));
-        QVERIFY(!QFileInfo::exists(LOG));
+        QCOMPARE(savedSubjects(), (QStringList{"Sea", "Flight"}));
+        QVERIFY(readFile(QStringLiteral("DB/ini.txt")).contains("DreamFontSize "));
+        QVERIFY(!QFileInfo::exists(changeLogPath));
         QCOMPARE(errors, QStringList());
     }
 
@@ -165,27 +148,27 @@ private slots:
     }
     void unsavedChangesAreOffered() {
         QFETCH(bool, recover);
-        WriteJournal(JOURNAL);
-        Open();
-        const QStringList savedDates = Dates();
-        const QString editedFrom = Shown(1, Column::Date);
-        Click(1, Column::Lock);
-        Click(1, Column::Date);
+        writeJournal(journalXml);
+        open();
+        const QStringList savedDates = dates();
+        const QString editedFrom = shown(1, Column::Date);
+        click(1, Column::Lock);
+        click(1, Column::Date);
         QTest::keyClick(table, Qt::Key_F2);
-        QVERIFY(DateEditor());
-        Type(QStringLiteral("1502")); // day and month typed over, the rest kept
+        QVERIFY(dateEditor());
+        type(QStringLiteral("1502")); // day and month typed over, the rest kept
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        Trigger("new1");
-        const QStringList changedDates = Dates();
+        trigger(Names::newDreamAction);
+        const QStringList changedDates = dates();
         QCOMPARE(changedDates.size(), 3);
         QVERIFY(!changedDates.contains(editedFrom));
         window.reset(); // as a crash ends it: nothing saved
-        QCOMPARE(ReadFile(QStringLiteral("DB/data.xml")), JOURNAL);
-        QVERIFY(QFileInfo(LOG).size() > 0);
+        QCOMPARE(readFile(QStringLiteral("DB/data.xml")), journalXml);
+        QVERIFY(QFileInfo(changeLogPath).size() > 0);
         QCOMPARE(questions, QStringList());
 
         answer = recover;
-        Open();
+        open();
         QCOMPARE(questions.size(), 1);
         QVERIFY2(QRegularExpression(
                      QStringLiteral("^Unsaved changes from .+ \\d\\d:\\d\\d were found\\. "
@@ -193,18 +176,18 @@ private slots:
                      .match(questions[0])
                      .hasMatch(),
                  qPrintable(questions[0]));
-        QCOMPARE(Dates(), recover ? changedDates : savedDates);
+        QCOMPARE(dates(), recover ? changedDates : savedDates);
         const QStringList aside =
             QDir(QStringLiteral("DB")).entryList({QStringLiteral("data.xml.changes-*")});
         QCOMPARE(aside.size(), recover ? 0 : 1);
         QVERIFY(window->close());
         window.reset();
-        QCOMPARE(SavedSubjects().size(), recover ? 3 : 2);
-        QVERIFY(!QFileInfo::exists(LOG));
+        QCOMPARE(savedSubjects().size(), recover ? 3 : 2);
+        QVERIFY(!QFileInfo::exists(changeLogPath));
         QCOMPARE(QDir(QStringLiteral("DB")).entryList({QStringLiteral("data.xml.changes-*")}),
                  aside); // declined changes are never deleted
 
-        Open(); // a clean end leaves nothing to offer
+        open(); // a clean end leaves nothing to offer
         QCOMPARE(questions.size(), 1);
         QCOMPARE(errors, QStringList());
     }
@@ -218,17 +201,17 @@ private slots:
     }
     void firstSaveIsBackedUp() {
         QFETCH(bool, blocked);
-        WriteJournal(JOURNAL);
+        writeJournal(journalXml);
         if (blocked)
-            WriteFile(QStringLiteral("DB/backup"), "not a folder");
-        Open();
-        Trigger("new1");
+            writeFile(QStringLiteral("DB/backup"), "not a folder");
+        open();
+        trigger(Names::newDreamAction);
         QVERIFY(window->close());
-        QCOMPARE(SavedSubjects().size(), 3);
+        QCOMPARE(savedSubjects().size(), 3);
         if (blocked) {
             QCOMPARE(errors.size(), 1);
             QVERIFY2(errors[0].startsWith(QStringLiteral("No backup of '")), qPrintable(errors[0]));
-            QCOMPARE(ReadFile(QStringLiteral("DB/backup")), QByteArray("not a folder"));
+            QCOMPARE(readFile(QStringLiteral("DB/backup")), QByteArray("not a folder"));
             errors.clear();
             return;
         }
@@ -238,7 +221,7 @@ private slots:
         QVERIFY(QRegularExpression(QStringLiteral("^data-\\d{4}-\\d\\d-\\d\\d-\\d{6}\\.xml$"))
                     .match(copies[0])
                     .hasMatch());
-        QCOMPARE(ReadFile(backups.filePath(copies[0])), JOURNAL);
+        QCOMPARE(readFile(backups.filePath(copies[0])), journalXml);
         QCOMPARE(errors, QStringList());
     }
 
@@ -254,11 +237,11 @@ private slots:
         QFETCH(bool, readOnlyFolder);
         if (readOnlyFolder && ::geteuid() == 0)
             QSKIP("a read-only folder does not stop root");
-        WriteJournal(JOURNAL);
-        Open();
-        Trigger("new1");
-        TypeSubject(1, QStringLiteral("Flight"));
-        const QByteArray log = ReadFile(LOG);
+        writeJournal(journalXml);
+        open();
+        trigger(Names::newDreamAction);
+        typeSubject(1, QStringLiteral("Flight"));
+        const QByteArray log = readFile(changeLogPath);
         QVERIFY(!log.isEmpty());
         QFile db(QStringLiteral("DB"));
         const QFileDevice::Permissions permissions = db.permissions();
@@ -274,10 +257,10 @@ private slots:
         const QRegularExpression saveError(QStringLiteral("^Cannot save '.*data\\.xml': .+$"));
         QVERIFY2(!errors.isEmpty() && saveError.match(errors.last()).hasMatch(),
                  qPrintable(errors.join(u'\n')));
-        QVERIFY(ReadFile(LOG).startsWith(log)); // the typed subject is stored and logged
-        QVERIFY(ReadFile(LOG).size() > log.size());
+        QVERIFY(readFile(changeLogPath).startsWith(log)); // the typed subject is stored and logged
+        QVERIFY(readFile(changeLogPath).size() > log.size());
         if (readOnlyFolder)
-            QCOMPARE(ReadFile(QStringLiteral("DB/data.xml")), JOURNAL);
+            QCOMPARE(readFile(QStringLiteral("DB/data.xml")), journalXml);
         const int reported = errors.size();
 
         if (readOnlyFolder)
@@ -286,9 +269,9 @@ private slots:
             QVERIFY(QDir().rmdir(QStringLiteral("DB/data.xml")));
         QVERIFY(window->close());
         QCOMPARE(errors.size(), reported);
-        QCOMPARE(SavedSubjects().size(), 3);
-        QVERIFY(SavedSubjects().contains(QStringLiteral("Flight")));
-        QVERIFY(!QFileInfo::exists(LOG));
+        QCOMPARE(savedSubjects().size(), 3);
+        QVERIFY(savedSubjects().contains(QStringLiteral("Flight")));
+        QVERIFY(!QFileInfo::exists(changeLogPath));
         errors.clear();
     }
 };

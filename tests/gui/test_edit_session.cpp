@@ -1,6 +1,6 @@
 #include "core/column.h"
 #include "core/cp1251.h"
-#include "gui/confirm_box.h"
+#include "gui/object_names.h"
 #include "window_fixture.h"
 
 #include <QApplication>
@@ -8,7 +8,10 @@
 #include <QTimer>
 
 namespace {
-QString Fixture(const char* name) {
+
+namespace Names = ObjectName::MainWindow;
+
+QString fixture(const char* name) {
     return QStringLiteral(FIXTURES_DIR "/edit_session/") + QString::fromLatin1(name);
 }
 } // namespace
@@ -23,83 +26,73 @@ public:
     TestEditSession() : WindowFixture(Wait::Active) {}
 
 private:
-    void Type(const QString& text) {
-        for (QChar c : text)
-            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-    }
-
-    void Edit(int row, Column column, const QString& text) {
-        Click(row, column);
+    void edit(int row, Column column, const QString& text) {
+        click(row, column);
         QTest::keyClick(table, Qt::Key_F2);
-        Type(text);
+        type(text);
     }
 
 private slots:
-    void init() {
-        SetUp();
-        setConfirmHandler([](const QString&) { return true; });
-    }
-    void cleanup() {
-        TearDown();
-        setConfirmHandler(nullptr);
-    }
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
 
     void filesAfterAFixedSession() {
-        WriteJournal(ReadFile(Fixture("journal.xml")));
-        Open();
-        Click(3, Column::Lock);
-        Edit(3, Column::Subject, QStringLiteral("Flight over the sea"));
+        writeJournal(readFile(fixture("journal.xml")));
+        open();
+        click(3, Column::Lock);
+        edit(3, Column::Subject, QStringLiteral("Flight over the sea"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        Edit(3, Column::Clarity, QStringLiteral("7"));
-        Edit(3, Column::Duration, QStringLiteral("45")); // the click commits the clarity
+        edit(3, Column::Clarity, QStringLiteral("7"));
+        edit(3, Column::Duration, QStringLiteral("45")); // the click commits the clarity
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        Edit(3, Column::Date, QStringLiteral("1502")); // day and month typed over, the rest kept
+        edit(3, Column::Date, QStringLiteral("1502")); // day and month typed over, the rest kept
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        Edit(3, Column::Place, QString());
+        edit(3, Column::Place, QString());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 
-        memo->setFocus();
-        memo->moveCursor(QTextCursor::End);
-        QTest::keyClicks(memo, QStringLiteral(" and back"));
-        QTest::keyClick(memo, Qt::Key_Return);
+        sourceEditor->setFocus();
+        sourceEditor->moveCursor(QTextCursor::End);
+        QTest::keyClicks(sourceEditor, QStringLiteral(" and back"));
+        QTest::keyClick(sourceEditor, Qt::Key_Return);
         QKeyEvent cyrillic(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
                            QStringLiteral("Домой"));
-        QCoreApplication::sendEvent(memo, &cyrillic);
-        QTextCursor cursor = memo->textCursor();
+        QCoreApplication::sendEvent(sourceEditor, &cyrillic);
+        QTextCursor cursor = sourceEditor->textCursor();
         cursor.setPosition(0);
         cursor.setPosition(1, QTextCursor::KeepAnchor);
-        memo->setTextCursor(cursor);
-        Trigger("Bold1");
-        Click(3, Column::Lock);
+        sourceEditor->setTextCursor(cursor);
+        trigger(Names::boldAction);
+        click(3, Column::Lock);
 
         QTimer::singleShot(0, this, [] {
             QWidget* dialog = QApplication::activeModalWidget();
-            dialog->findChild<QLineEdit*>(QStringLiteral("Size2"))->setText(QStringLiteral("15"));
-            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("OkButton")),
+            dialog->findChild<QLineEdit*>(ObjectName::OptionsDialog::lucidFontSize)
+                ->setText(QStringLiteral("15"));
+            QTest::mouseClick(dialog->findChild<QPushButton*>(ObjectName::OptionsDialog::okButton),
                               Qt::LeftButton);
         });
-        Trigger("Options1");
+        trigger(Names::optionsAction);
         QApplication::setActiveWindow(window.get()); // as the closed dialog gives it back
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
 
-        Trigger("Clarity1");
-        Trigger("Ascending1");
-        Trigger("Luciddream1");
-        Trigger("Next1");
-        Trigger("All1");
-        Click(4, Column::Subject);
-        Trigger("Delete1");
-        Trigger("Previous1");
-        Click(2, Column::Lock);
-        Edit(2, Column::Subject, QStringLiteral("Left pending"));
+        trigger(Names::sortByClarityAction);
+        trigger(Names::ascendingAction);
+        trigger(Names::showLucidAction);
+        trigger(Names::nextAction);
+        trigger(Names::showAllAction);
+        click(4, Column::Subject);
+        trigger(Names::deleteDreamAction);
+        trigger(Names::previousAction);
+        click(2, Column::Lock);
+        edit(2, Column::Subject, QStringLiteral("Left pending"));
         window->close();
         window.reset();
         QCOMPARE(errors, QStringList());
 
         for (const char* name : {"data.xml", "ini.txt", "text.htm"})
-            QCOMPARE(ReadFile(QStringLiteral("DB/") + QString::fromLatin1(name)),
-                     ReadFile(Fixture(name)));
+            QCOMPARE(readFile(QStringLiteral("DB/") + QString::fromLatin1(name)),
+                     readFile(fixture(name)));
     }
 };
 

@@ -2,7 +2,7 @@
 #include "core/datetime.h"
 #include "core/dream_store.h"
 #include "core/journal_document.h"
-#include "gui/confirm_box.h"
+#include "gui/object_names.h"
 #include "window_fixture.h"
 
 #include <QAbstractItemView>
@@ -17,10 +17,12 @@
 
 namespace {
 
+namespace Names = ObjectName::MainWindow;
+
 // Ten records on consecutive days: record i (from 1) has subject "Dream i", clarity i,
 // duration 10 i and text "Text i"; odd records are dreams, even ones lucid, none is an OOBE.
 // Record 2's place is the blanked name, record 3's is "work". dt1 replaces record 1's date.
-QByteArray Journal(int records = 10, const QString& dt1 = QString()) {
+QByteArray journal(int records = 10, const QString& dt1 = QString()) {
     QString xml = QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"Windows-1251\"?><Contents>"
         "<Clocks><clock>night</clock><clock>morning</clock><clock>evening</clock></Clocks>"
@@ -49,7 +51,7 @@ struct Record {
 };
 
 // The records of DB/data.xml in document order.
-QList<Record> ReadJournal() {
+QList<Record> readJournal() {
     JournalDocument document(QStringLiteral("DB/data.xml"), u'.');
     const DreamList dreams = document.root().dreams();
     QList<Record> records;
@@ -62,7 +64,7 @@ QList<Record> ReadJournal() {
 }
 
 // A record's value in a table column, as text to compare; the date as yyyy-MM-dd hh:mm.
-QString Field(const Record& record, int column) {
+QString field(const Record& record, int column) {
     QDate date;
     QTime time;
     decodeDateTime(record.dt, date, time);
@@ -81,11 +83,11 @@ QString Field(const Record& record, int column) {
     return QString::number(numbers[column]);
 }
 
-QString TwoDigits(int year) {
+QString twoDigits(int year) {
     return QStringLiteral("%1").arg(year % 100, 2, 10, QLatin1Char('0'));
 }
 
-const QString DELETE_QUESTION = QStringLiteral("Do you really want to delete the record?");
+const QString deleteQuestion = QStringLiteral("Do you really want to delete the record?");
 } // namespace
 
 class TestEditorsCommands : public WindowFixture {
@@ -96,32 +98,23 @@ public:
     TestEditorsCommands() : WindowFixture(Wait::Active) {}
 
 private:
-    QStringList questions;
-    bool answer = true;
-
     // The user's regional rules with another short date format.
-    static Regional RegionalWith(const QString& shortDateFormat) {
+    static Regional regionalWith(const QString& shortDateFormat) {
         Regional regional = Regional::system();
         regional.shortDateFormat = shortDateFormat;
         return regional;
     }
 
-    // Types into whatever has the keyboard focus, as a person does.
-    void Type(const QString& text) {
-        for (QChar c : text)
-            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-    }
-
     // Opens the lock of a row and makes one of its cells the focus cell.
-    void FocusUnlocked(int row, Column column) {
-        Click(row, Column::Lock);
-        Click(row, column);
-        QCOMPARE(table->currentIndex(), Index(row, column));
+    void focusUnlocked(int row, Column column) {
+        click(row, Column::Lock);
+        click(row, column);
+        QCOMPARE(table->currentIndex(), index(row, column));
     }
 
     // Picks a list editor's entry with the arrow keys, or in its drop-down with the mouse.
-    void Choose(const QString& entry, bool mouse) {
-        QComboBox* comboBox = ListEditor();
+    void choose(const QString& entry, bool mouse) {
+        QComboBox* comboBox = listEditor();
         QVERIFY(comboBox);
         const int target = comboBox->findText(entry);
         QVERIFY(target >= 0);
@@ -142,27 +135,16 @@ private:
     }
 
     // Closes the window, which stores a pending edit, and reads what it saved.
-    QList<Record> Saved() {
+    QList<Record> savedRecords() {
         if (window)
             window->close();
         window.reset();
-        return ReadJournal();
+        return readJournal();
     }
 
 private slots:
-    void init() {
-        SetUp();
-        questions.clear();
-        answer = true;
-        setConfirmHandler([this](const QString& text) {
-            questions.append(text);
-            return answer;
-        });
-    }
-    void cleanup() {
-        TearDown();
-        setConfirmHandler(nullptr);
-    }
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
 
     void editCells_data() {
         QTest::addColumn<int>("column");
@@ -170,7 +152,7 @@ private slots:
         QTest::addColumn<QString>("input");  // typed, or "keys:" or "mouse:" and an entry
         QTest::addColumn<QString>("leave");  // click (another row), Enter or close
         QTest::addColumn<QString>("expected");
-        const QString yy = TwoDigits(QDate::currentDate().year());
+        const QString yy = twoDigits(QDate::currentDate().year());
         const QString year = QString::number(QDate::currentDate().year());
         QTest::newRow("subject: F2, another row") << 2 << "F2"
                                                   << "Flight"
@@ -213,48 +195,48 @@ private slots:
         QFETCH(QString, input);
         QFETCH(QString, leave);
         QFETCH(QString, expected);
-        WriteJournal(Journal());
-        const QList<Record> before = ReadJournal();
-        Open();
-        FocusUnlocked(3, Column(column));
+        writeJournal(journal());
+        const QList<Record> before = readJournal();
+        open();
+        focusUnlocked(3, Column(column));
         const bool list = input.startsWith(u"keys:") || input.startsWith(u"mouse:");
         if (opener == u"F2")
             QTest::keyClick(table, Qt::Key_F2);
         else if (opener == u"Enter")
             QTest::keyClick(table, Qt::Key_Return);
         else if (opener == u"click")
-            Click(3, Column(column));
+            click(3, Column(column));
         else // the first character typed opens the editor; a text editor takes it too
             QTest::keyClick(table, list || column == 0 ? 'x' : input.front().toLatin1());
         if (list) {
-            QVERIFY(ListEditor());
-            QVERIFY(ListEditor()->hasFocus());
-            Choose(input.section(u':', 1), input.startsWith(u"mouse:"));
+            QVERIFY(listEditor());
+            QVERIFY(listEditor()->hasFocus());
+            choose(input.section(u':', 1), input.startsWith(u"mouse:"));
         } else if (column == 0) {
-            QVERIFY(DateEditor());
-            QVERIFY(DateEditor()->hasFocus());
-            Type(input);
+            QVERIFY(dateEditor());
+            QVERIFY(dateEditor()->hasFocus());
+            type(input);
         } else {
-            QVERIFY(CellEditor());
-            QVERIFY(CellEditor()->hasFocus());
-            Type(opener == u"type" ? input.mid(1) : input);
+            QVERIFY(cellEditor());
+            QVERIFY(cellEditor()->hasFocus());
+            type(opener == u"type" ? input.mid(1) : input);
         }
-        QVERIFY(!DateEditor() || !ListEditor());
+        QVERIFY(!dateEditor() || !listEditor());
         if (leave == u"click")
-            Click(5, Column::Clock);
+            click(5, Column::Clock);
         else if (leave == u"Enter")
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         if (leave != u"close") { // every editor is gone, the value stored
-            QVERIFY(!DateEditor() && !ListEditor() && !CellEditor());
-            QCOMPARE(Shown(3, Column(column)).isEmpty(), false);
+            QVERIFY(!dateEditor() && !listEditor() && !cellEditor());
+            QCOMPARE(shown(3, Column(column)).isEmpty(), false);
         }
         QCOMPARE(errors, QStringList());
-        const QList<Record> saved = Saved();
+        const QList<Record> saved = savedRecords();
         QCOMPARE(saved.size(), before.size());
         for (int i = 0; i < saved.size(); ++i)
             for (int c = 0; c < int(Column::Lock); ++c)
-                QCOMPARE(Field(saved[i], c),
-                         i == 2 && c == column ? expected : Field(before[i], c));
+                QCOMPARE(field(saved[i], c),
+                         i == 2 && c == column ? expected : field(before[i], c));
     }
 
     void typedYearFallsInTheWindow_data() {
@@ -266,15 +248,15 @@ private slots:
     }
     void typedYearFallsInTheWindow() {
         QFETCH(int, year);
-        WriteJournal(Journal());
+        writeJournal(journal());
         // The editor reads its own layout, day first, whatever the user's date format.
-        Open(RegionalWith(QStringLiteral("M/d/yyyy")));
-        FocusUnlocked(3, Column::Date);
+        open(regionalWith(QStringLiteral("M/d/yyyy")));
+        focusUnlocked(3, Column::Date);
         QTest::keyClick(table, Qt::Key_F2);
-        Type("0102" + TwoDigits(year));
-        QTest::keyClick(DateEditor(), Qt::Key_Return);
+        type("0102" + twoDigits(year));
+        QTest::keyClick(dateEditor(), Qt::Key_Return);
         QCOMPARE(errors, QStringList());
-        QCOMPARE(Field(Saved()[2], 0), QStringLiteral("%1-02-01 00:00").arg(year));
+        QCOMPARE(field(savedRecords()[2], 0), QStringLiteral("%1-02-01 00:00").arg(year));
     }
 
     void dateEditorLeftUnchanged_data() {
@@ -298,18 +280,18 @@ private slots:
         QFETCH(QString, shortDateFormat);
         QFETCH(QString, dt);
         QFETCH(QString, shown);
-        WriteJournal(Journal(10, dt));
-        const QList<Record> before = ReadJournal();
-        Open(RegionalWith(shortDateFormat));
-        FocusUnlocked(1, Column::Date);
+        writeJournal(journal(10, dt));
+        const QList<Record> before = readJournal();
+        open(regionalWith(shortDateFormat));
+        focusUnlocked(1, Column::Date);
         QTest::keyClick(table, Qt::Key_F2);
-        QVERIFY(DateEditor());
-        QCOMPARE(DateEditor()->displayText(), shown);
-        QTest::keyClick(DateEditor(), Qt::Key_Return);
-        QVERIFY(!DateEditor());
-        Click(5, Column::Date); // a focus move, and the close, commit whatever is pending
+        QVERIFY(dateEditor());
+        QCOMPARE(dateEditor()->displayText(), shown);
+        QTest::keyClick(dateEditor(), Qt::Key_Return);
+        QVERIFY(!dateEditor());
+        click(5, Column::Date); // a focus move, and the close, commit whatever is pending
         QCOMPARE(errors, QStringList());
-        QCOMPARE(Saved()[0].dt, before[0].dt);
+        QCOMPARE(savedRecords()[0].dt, before[0].dt);
     }
 
     void dateEditorKeepsWhatItCannotShow_data() {
@@ -324,81 +306,81 @@ private slots:
     void dateEditorKeepsWhatItCannotShow() {
         QFETCH(QString, typed);
         QFETCH(QDateTime, stored);
-        WriteJournal(Journal(10, QStringLiteral("11000.5001157407")));
-        Open();
-        FocusUnlocked(1, Column::Date);
+        writeJournal(journal(10, QStringLiteral("11000.5001157407")));
+        open();
+        focusUnlocked(1, Column::Date);
         QTest::keyClick(table, Qt::Key_F2);
-        QVERIFY(DateEditor());
-        DateEditor()->setText(typed);
-        QTest::keyClick(DateEditor(), Qt::Key_Return);
-        Click(5, Column::Date);
+        QVERIFY(dateEditor());
+        dateEditor()->setText(typed);
+        QTest::keyClick(dateEditor(), Qt::Key_Return);
+        click(5, Column::Date);
         QCOMPARE(errors, QStringList());
         QDate date;
         QTime time;
-        decodeDateTime(Saved()[0].dt, date, time);
+        decodeDateTime(savedRecords()[0].dt, date, time);
         QCOMPARE(QDateTime(date, QTime(time.hour(), time.minute(), time.second())), stored);
     }
 
     void onlyALeftClickMovesTheFocus() {
-        WriteJournal(Journal());
-        Open();
-        FocusUnlocked(1, Column::Subject);
+        writeJournal(journal());
+        open();
+        focusUnlocked(1, Column::Subject);
         QTest::keyClick(table, Qt::Key_F2);
-        Type(QStringLiteral("Hello"));
-        const QPoint row3 = Cell(3, Column::Subject).center();
+        type(QStringLiteral("Hello"));
+        const QPoint row3 = cell(3, Column::Subject).center();
         QTest::mouseClick(table->viewport(), Qt::RightButton, {}, row3);
         QMouseEvent drag(QEvent::MouseMove, row3, table->viewport()->mapToGlobal(row3),
                          Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(table->viewport(), &drag);
-        QCOMPARE(table->currentIndex(), Index(1, Column::Subject));
-        QCOMPARE(CurrentRow(), 1);
-        QTest::keyClick(CellEditor(), Qt::Key_Return);
+        QCOMPARE(table->currentIndex(), index(1, Column::Subject));
+        QCOMPARE(currentRow(), 1);
+        QTest::keyClick(cellEditor(), Qt::Key_Return);
         window->close();
-        QCOMPARE(Saved()[0].subject, QStringLiteral("Hello"));
-        QCOMPARE(Saved()[2].subject, QStringLiteral("Dream 3"));
+        QCOMPARE(savedRecords()[0].subject, QStringLiteral("Hello"));
+        QCOMPARE(savedRecords()[2].subject, QStringLiteral("Dream 3"));
     }
 
     void anArrangementThatFailsClosesTheLock() {
-        QByteArray journal = Journal(3);
-        journal.replace("<clarity>3</clarity>", "<clarity></clarity>");
-        WriteJournal(journal);
-        Open();
-        FocusUnlocked(1, Column::Clock);
-        QVERIFY(!memo->isReadOnly());
-        Trigger("Clarity1");
+        QByteArray bytes = journal(3);
+        bytes.replace("<clarity>3</clarity>", "<clarity></clarity>");
+        writeJournal(bytes);
+        open();
+        focusUnlocked(1, Column::Clock);
+        QVERIFY(!sourceEditor->isReadOnly());
+        trigger(Names::sortByClarityAction);
         QCOMPARE(errors, QStringList({"'' is not a valid integer value"}));
-        QCOMPARE(UnlockedRow(), 0);
-        QVERIFY(memo->isReadOnly());
+        QCOMPARE(unlockedRow(), 0);
+        QVERIFY(sourceEditor->isReadOnly());
         QCOMPARE(tabs->currentIndex(), 0);
         QCOMPARE(table->model()->rowCount(), 3);
     }
 
     void lockedRowsAndTheLockColumnHaveNoEditor() {
-        WriteJournal(Journal());
-        const QList<Record> before = ReadJournal();
-        Open();
+        writeJournal(journal());
+        const QList<Record> before = readJournal();
+        open();
         // A locked row: neither a key nor a click on the focus cell opens anything.
-        Click(3, Column::Subject);
-        Click(3, Column::Subject);
+        click(3, Column::Subject);
+        click(3, Column::Subject);
         QTest::keyClick(table, Qt::Key_F2);
         QTest::keyClick(table, Qt::Key_Return);
         QTest::keyClick(table, 'D'); // nor does typing jump to a row that starts with it
-        QCOMPARE(table->currentIndex(), Index(3, Column::Subject));
-        Click(3, Column::Date);
-        Click(3, Column::Date);
-        QVERIFY(!CellEditor());
-        Click(3, Column::Lock); // unlocked, the focus in its Lock column
+        QCOMPARE(table->currentIndex(), index(3, Column::Subject));
+        click(3, Column::Date);
+        click(3, Column::Date);
+        QVERIFY(!cellEditor());
+        click(3, Column::Lock); // unlocked, the focus in its Lock column
         QTest::keyClick(table, Qt::Key_F2);
         QTest::keyClick(table, 'x');
         QTest::keyClick(table, Qt::Key_Return);
-        QVERIFY(!CellEditor());
-        QCOMPARE(UnlockedRow(), 3);
+        QVERIFY(!cellEditor());
+        QCOMPARE(unlockedRow(), 3);
         // Nothing was edited, so closing stores nothing.
         QCOMPARE(errors, QStringList());
-        const QList<Record> saved = Saved();
+        const QList<Record> saved = savedRecords();
         for (int i = 0; i < saved.size(); ++i)
             for (int c = 0; c < int(Column::Lock); ++c)
-                QCOMPARE(Field(saved[i], c), Field(before[i], c));
+                QCOMPARE(field(saved[i], c), field(before[i], c));
     }
 
     void conversionErrorKeepsTheEdit_data() {
@@ -426,20 +408,20 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, mended);
         QFETCH(QString, expected);
-        WriteJournal(Journal());
-        Open();
-        FocusUnlocked(3, Column(column));
-        const QString shown = Shown(3, Column(column));
+        writeJournal(journal());
+        open();
+        focusUnlocked(3, Column(column));
+        const QString before = shown(3, Column(column));
         QTest::keyClick(table, Qt::Key_F2);
-        auto* editor = qobject_cast<QLineEdit*>(CellEditor());
+        auto* editor = qobject_cast<QLineEdit*>(cellEditor());
         QVERIFY(editor);
-        Type(typed);
+        type(typed);
 
-        Click(5, Column::Clock); // refused: the focus, the pending edit and the editor stay
+        click(5, Column::Clock); // refused: the focus, the pending edit and the editor stay
         QCOMPARE(errors, QStringList{message});
-        QCOMPARE(CurrentRow(), 3);
-        QCOMPARE(table->currentIndex(), Index(3, Column(column)));
-        QCOMPARE(Shown(3, Column(column)), shown); // nothing stored
+        QCOMPARE(currentRow(), 3);
+        QCOMPARE(table->currentIndex(), index(3, Column(column)));
+        QCOMPARE(shown(3, Column(column)), before); // nothing stored
         QVERIFY(editor->isVisible());
         QVERIFY(editor->hasFocus());
         QCOMPARE(editor->text(), pending);
@@ -448,7 +430,7 @@ private slots:
         QCOMPARE(errors, QStringList({message, message}));
         QVERIFY(window->isVisible());
         QVERIFY(editor->isVisible());
-        Trigger("Exit1"); // File -> Exit too
+        trigger(Names::exitAction); // File -> Exit too
         QCOMPARE(errors, QStringList({message, message, message}));
         QVERIFY(window->isVisible());
         QVERIFY(editor->isVisible());
@@ -457,84 +439,85 @@ private slots:
             editor->setCursorPosition(0);
         else
             editor->selectAll();
-        Type(mended);
-        Click(5, Column::Clock);
+        type(mended);
+        click(5, Column::Clock);
         QCOMPARE(errors.size(), 3);
-        QCOMPARE(CurrentRow(), 5);
-        QCOMPARE(Field(Saved()[2], column), expected);
+        QCOMPARE(currentRow(), 5);
+        QCOMPARE(field(savedRecords()[2], column), expected);
     }
 
     void enterStoresAtOnceAndAgain() {
-        WriteJournal(Journal());
-        Open();
-        FocusUnlocked(3, Column::Subject);
+        writeJournal(journal());
+        open();
+        focusUnlocked(3, Column::Subject);
         QTest::keyClick(table, Qt::Key_F2);
-        Type("First");
-        QTest::keyClick(CellEditor(), Qt::Key_Return);
-        QVERIFY(!CellEditor());
-        QCOMPARE(Shown(3, Column::Subject), QStringLiteral("First"));
+        type("First");
+        QTest::keyClick(cellEditor(), Qt::Key_Return);
+        QVERIFY(!cellEditor());
+        QCOMPARE(shown(3, Column::Subject), QStringLiteral("First"));
         // The edit is still pending: the next commit writes it again, into the same record.
-        QVERIFY(table->model()->setData(Index(3, Column::Subject), "Changed meanwhile"));
-        QCOMPARE(Shown(3, Column::Subject), QStringLiteral("Changed meanwhile"));
-        Click(5, Column::Subject);
-        QCOMPARE(Shown(3, Column::Subject), QStringLiteral("First"));
+        QVERIFY(table->model()->setData(index(3, Column::Subject), "Changed meanwhile"));
+        QCOMPARE(shown(3, Column::Subject), QStringLiteral("Changed meanwhile"));
+        click(5, Column::Subject);
+        QCOMPARE(shown(3, Column::Subject), QStringLiteral("First"));
 
         // A text that does not convert stores nothing, and the editor stays open.
-        FocusUnlocked(4, Column::Clarity);
+        focusUnlocked(4, Column::Clarity);
         QTest::keyClick(table, Qt::Key_F2);
-        Type("4b");
-        QTest::keyClick(CellEditor(), Qt::Key_Return);
+        type("4b");
+        QTest::keyClick(cellEditor(), Qt::Key_Return);
         QCOMPARE(errors, QStringList{"'4b' is not a valid integer value"});
-        QVERIFY(CellEditor());
-        QCOMPARE(Shown(4, Column::Clarity), QStringLiteral("4"));
+        QVERIFY(cellEditor());
+        QCOMPARE(shown(4, Column::Clarity), QStringLiteral("4"));
     }
 
     void emptyTextIsNeverStored() {
-        WriteJournal(Journal());
-        Open();
-        FocusUnlocked(3, Column::Subject);
+        writeJournal(journal());
+        open();
+        focusUnlocked(3, Column::Subject);
         QTest::keyClick(table, Qt::Key_F2);
-        QTest::keyClick(CellEditor(), Qt::Key_Delete); // the whole text was selected
-        QCOMPARE(qobject_cast<QLineEdit*>(CellEditor())->text(), QString());
-        Click(5, Column::Subject);
+        QTest::keyClick(cellEditor(), Qt::Key_Delete); // the whole text was selected
+        QCOMPARE(qobject_cast<QLineEdit*>(cellEditor())->text(), QString());
+        click(5, Column::Subject);
         QCOMPARE(errors, QStringList());
-        QCOMPARE(Saved()[2].subject, QStringLiteral("Dream 3"));
+        QCOMPARE(savedRecords()[2].subject, QStringLiteral("Dream 3"));
     }
 
     void escapeDropsWhatWasTyped() {
-        WriteJournal(Journal());
-        Open();
-        FocusUnlocked(3, Column::Subject);
+        writeJournal(journal());
+        open();
+        focusUnlocked(3, Column::Subject);
         QTest::keyClick(table, Qt::Key_F2);
-        Type("Gone");
-        QTest::keyClick(CellEditor(), Qt::Key_Escape);
-        QVERIFY(!CellEditor());
-        Click(5, Column::Subject);
-        QCOMPARE(Saved()[2].subject, QStringLiteral("Dream 3"));
+        type("Gone");
+        QTest::keyClick(cellEditor(), Qt::Key_Escape);
+        QVERIFY(!cellEditor());
+        click(5, Column::Subject);
+        QCOMPARE(savedRecords()[2].subject, QStringLiteral("Dream 3"));
     }
 
     void pendingEditFollowsItsRecord_data() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<bool>("deleted");
-        QTest::newRow("sort") << "Ascending1" << false;
-        QTest::newRow("filter") << "Luciddream1" << false;
-        QTest::newRow("new") << "new1" << false;
-        QTest::newRow("delete") << "Delete1" << true;
+        QTest::newRow("sort") << QString(Names::ascendingAction) << false;
+        QTest::newRow("filter") << QString(Names::showLucidAction) << false;
+        QTest::newRow("new") << QString(Names::newDreamAction) << false;
+        QTest::newRow("delete") << QString(Names::deleteDreamAction) << true;
     }
     void pendingEditFollowsItsRecord() {
         QFETCH(QString, command);
         QFETCH(bool, deleted);
-        WriteJournal(Journal());
-        Open();
-        Trigger("Ascending1"); // descending: row 3 holds Dream 8, and a new record goes first
-        FocusUnlocked(3, Column::Subject);
+        writeJournal(journal());
+        open();
+        // Descending: row 3 holds Dream 8, and a new record goes first.
+        trigger(Names::ascendingAction);
+        focusUnlocked(3, Column::Subject);
         QTest::keyClick(table, Qt::Key_F2);
-        Type("Edited");
-        Trigger(command.toLatin1());
-        QVERIFY(!CellEditor());
+        type("Edited");
+        trigger(command);
+        QVERIFY(!cellEditor());
         // Whatever record row 3 holds now, closing has nothing left to write into it.
         QCOMPARE(errors, QStringList());
-        const QList<Record> saved = Saved();
+        const QList<Record> saved = savedRecords();
         QStringList subjects;
         for (const Record& record : saved)
             subjects.append(record.subject);
@@ -545,66 +528,67 @@ private slots:
     }
 
     void sortClosesTheLockAndKeepsTheFilter() {
-        WriteJournal(Journal());
-        Open();
-        Trigger("Luciddream1");
-        FocusUnlocked(2, Column::Subject);
+        writeJournal(journal());
+        open();
+        trigger(Names::showLucidAction);
+        focusUnlocked(2, Column::Subject);
         QTest::keyClick(table, Qt::Key_F2);
-        QVERIFY(CellEditor());
-        Trigger("Clarity1");
+        QVERIFY(cellEditor());
+        trigger(Names::sortByClarityAction);
         QCOMPARE(table->model()->rowCount(), 5);
-        QVERIFY(window->findChild<QAction*>(QStringLiteral("Luciddream1"))->isChecked());
-        QCOMPARE(UnlockedRow(), 0);
-        QVERIFY(!CellEditor());
+        QVERIFY(window->findChild<QAction*>(Names::showLucidAction)->isChecked());
+        QCOMPARE(unlockedRow(), 0);
+        QVERIFY(!cellEditor());
         table->setFocus();
         QTest::keyClick(table, Qt::Key_F2); // no cell is editable now
-        QVERIFY(!CellEditor());
+        QVERIFY(!cellEditor());
         QCOMPARE(tabs->currentIndex(), 0);
-        QVERIFY(memo->isReadOnly());
-        Trigger("Ascending1"); // descending by clarity: Dream 10 first
-        QCOMPARE(Shown(1, Column::Subject), QStringLiteral("Dream 10"));
-        QCOMPARE(CurrentRow(), 2);
-        QVERIFY(Page().endsWith("Text 8</body>"));
+        QVERIFY(sourceEditor->isReadOnly());
+        trigger(Names::ascendingAction); // descending by clarity: Dream 10 first
+        QCOMPARE(shown(1, Column::Subject), QStringLiteral("Dream 10"));
+        QCOMPARE(currentRow(), 2);
+        QVERIFY(page().endsWith("Text 8</body>"));
     }
 
     void failedCommitKeepsTheMenuChecks() {
-        WriteJournal(Journal());
-        Open();
-        FocusUnlocked(3, Column::Clarity);
+        writeJournal(journal());
+        open();
+        focusUnlocked(3, Column::Clarity);
         QTest::keyClick(table, Qt::Key_F2);
-        Type("x");
-        Trigger("Clarity1");
-        Trigger("OOBE1");
-        Trigger("Ascending1");
+        type("x");
+        trigger(Names::sortByClarityAction);
+        trigger(Names::showOobeAction);
+        trigger(Names::ascendingAction);
         QCOMPARE(errors.size(), 3);
-        for (const char* name : {"Date1", "Ascending1", "All1"})
-            QVERIFY(window->findChild<QAction*>(QString::fromLatin1(name))->isChecked());
+        for (QLatin1StringView name :
+             {Names::sortByDateAction, Names::ascendingAction, Names::showAllAction})
+            QVERIFY(window->findChild<QAction*>(name)->isChecked());
         QCOMPARE(table->model()->rowCount(), 10);
-        QCOMPARE(UnlockedRow(), 3);
+        QCOMPARE(unlockedRow(), 3);
     }
 
     void filters() {
-        WriteJournal(Journal());
-        Open();
-        Click(8, Column::Lock); // row 8 current and unlocked, the focus in its Lock column
-        Trigger("dream2");      // five records are left
+        writeJournal(journal());
+        open();
+        click(8, Column::Lock); // row 8 current and unlocked, the focus in its Lock column
+        trigger(Names::showDreamsAction); // five records are left
         QCOMPARE(table->model()->rowCount(), 5);
-        QCOMPARE(CurrentRow(), 5);
-        QCOMPARE(table->currentIndex(), Index(5, Column::Date));
-        QCOMPARE(UnlockedRow(), 0);
+        QCOMPARE(currentRow(), 5);
+        QCOMPARE(table->currentIndex(), index(5, Column::Date));
+        QCOMPARE(unlockedRow(), 0);
         QCOMPARE(tabs->currentIndex(), 0);
-        QVERIFY(Page().endsWith("Text 9</body>"));
+        QVERIFY(page().endsWith("Text 9</body>"));
 
-        Trigger("OOBE1"); // none: only the header, and an empty page
+        trigger(Names::showOobeAction); // none: only the header, and an empty page
         QCOMPARE(table->model()->rowCount(), 0);
-        QCOMPARE(CurrentRow(), 0);
-        QVERIFY(Page().endsWith("<body>\r\n</body>"));
+        QCOMPARE(currentRow(), 0);
+        QVERIFY(page().endsWith("<body>\r\n</body>"));
 
-        Trigger("All1");
+        trigger(Names::showAllAction);
         QCOMPARE(table->model()->rowCount(), 10);
-        QCOMPARE(CurrentRow(), 1);
-        QCOMPARE(table->currentIndex(), Index(1, Column::Date));
-        QVERIFY(Page().endsWith("Text 1</body>"));
+        QCOMPARE(currentRow(), 1);
+        QCOMPARE(table->currentIndex(), index(1, Column::Date));
+        QVERIFY(page().endsWith("Text 1</body>"));
         QCOMPARE(errors, QStringList());
     }
 
@@ -612,24 +596,24 @@ private slots:
         QTest::addColumn<QString>("filter");
         QTest::addColumn<int>("type");
         QTest::addColumn<int>("rows");
-        QTest::newRow("OOBE, from an empty view") << "OOBE1" << 2 << 1;
-        QTest::newRow("all") << "All1" << 0 << 11;
+        QTest::newRow("OOBE, from an empty view") << QString(Names::showOobeAction) << 2 << 1;
+        QTest::newRow("all") << QString(Names::showAllAction) << 0 << 11;
     }
     void newRecord() {
         QFETCH(QString, filter);
         QFETCH(int, type);
         QFETCH(int, rows);
-        WriteJournal(Journal());
-        Open();
-        Trigger(filter.toLatin1());
-        Trigger("new1");
+        writeJournal(journal());
+        open();
+        trigger(filter);
+        trigger(Names::newDreamAction);
         QCOMPARE(table->model()->rowCount(), rows);
-        QCOMPARE(CurrentRow(), 1);
-        QCOMPARE(table->currentIndex(), Index(1, Column::Date));
+        QCOMPARE(currentRow(), 1);
+        QCOMPARE(table->currentIndex(), index(1, Column::Date));
         // The first record of a view shows its empty page; otherwise row 1 keeps its record.
-        QVERIFY(Page().endsWith(rows == 1 ? "<body>\r\n</body>" : "Text 1</body>"));
+        QVERIFY(page().endsWith(rows == 1 ? "<body>\r\n</body>" : "Text 1</body>"));
         QCOMPARE(errors, QStringList());
-        const QList<Record> saved = Saved();
+        const QList<Record> saved = savedRecords();
         QCOMPARE(saved.size(), 11);
         QCOMPARE(saved.last().type, type);
         QCOMPARE(saved.last().subject, QStringLiteral("S U B J E C T"));
@@ -637,136 +621,137 @@ private slots:
     }
 
     void deleteRecord() {
-        WriteJournal(Journal());
-        Open();
-        Click(3, Column::Clock);
+        writeJournal(journal());
+        open();
+        click(3, Column::Clock);
         answer = false;
-        Trigger("Delete1");
-        QCOMPARE(questions, QStringList{DELETE_QUESTION});
+        trigger(Names::deleteDreamAction);
+        QCOMPARE(questions, QStringList{deleteQuestion});
         QCOMPARE(table->model()->rowCount(), 10);
-        QCOMPARE(CurrentRow(), 3);
+        QCOMPARE(currentRow(), 3);
 
         answer = true;
-        Trigger("Delete1"); // the last row becomes current, at the bottom of the table
+        // The last row becomes current, at the bottom of the table.
+        trigger(Names::deleteDreamAction);
         QCOMPARE(table->model()->rowCount(), 9);
-        QCOMPARE(CurrentRow(), 9);
-        QCOMPARE(table->currentIndex(), Index(9, Column::Date));
+        QCOMPARE(currentRow(), 9);
+        QCOMPARE(table->currentIndex(), index(9, Column::Date));
         QScrollBar* scroll = table->verticalScrollBar();
         QVERIFY(scroll->maximum() > 0);
         QCOMPARE(scroll->value(), scroll->maximum());
-        QVERIFY(Page().endsWith("Text 10</body>"));
+        QVERIFY(page().endsWith("Text 10</body>"));
         QCOMPARE(errors, QStringList());
-        const QList<Record> saved = Saved();
+        const QList<Record> saved = savedRecords();
         QCOMPARE(saved.size(), 9);
         QCOMPARE(saved[2].subject, QStringLiteral("Dream 4"));
     }
 
     void deleteTheOnlyRecord() {
-        WriteJournal(Journal(1));
-        Open();
-        Trigger("Delete1");
+        writeJournal(journal(1));
+        open();
+        trigger(Names::deleteDreamAction);
         QCOMPARE(table->model()->rowCount(), 0);
-        QCOMPARE(CurrentRow(), 0);
-        QVERIFY(Page().endsWith("<body>\r\n</body>"));
-        Trigger("Delete1"); // asked even with no current row, then nothing
-        QCOMPARE(questions, QStringList({DELETE_QUESTION, DELETE_QUESTION}));
+        QCOMPARE(currentRow(), 0);
+        QVERIFY(page().endsWith("<body>\r\n</body>"));
+        trigger(Names::deleteDreamAction); // asked even with no current row, then nothing
+        QCOMPARE(questions, QStringList({deleteQuestion, deleteQuestion}));
         QCOMPARE(errors, QStringList());
-        QCOMPARE(Saved().size(), 0);
+        QCOMPARE(savedRecords().size(), 0);
     }
 
     void previousAndNext() {
-        WriteJournal(Journal());
-        Open();
+        writeJournal(journal());
+        open();
         const auto top = [this] { return table->rowAt(0) + 1; };
         const int visible =
             table->viewport()->height() / table->verticalHeader()->defaultSectionSize();
         QVERIFY(visible > 1 && visible < 10);
-        Trigger("Previous1"); // at the first row: nothing
-        QCOMPARE(CurrentRow(), 1);
+        trigger(Names::previousAction); // at the first row: nothing
+        QCOMPARE(currentRow(), 1);
         for (int row = 2; row <= visible; ++row)
-            Trigger("Next1");
-        QCOMPARE(CurrentRow(), visible);
+            trigger(Names::nextAction);
+        QCOMPARE(currentRow(), visible);
         QCOMPARE(top(), 1);
-        Trigger("Next1"); // below the bottom row: one row down
-        QCOMPARE(CurrentRow(), visible + 1);
+        trigger(Names::nextAction); // below the bottom row: one row down
+        QCOMPARE(currentRow(), visible + 1);
         QCOMPARE(top(), 2);
-        QVERIFY(Page().endsWith(QStringLiteral("Text %1</body>").arg(visible + 1).toLatin1()));
-        while (CurrentRow() < 10)
-            Trigger("Next1");
-        Trigger("Next1"); // at the last row: nothing
-        QCOMPARE(CurrentRow(), 10);
+        QVERIFY(page().endsWith(QStringLiteral("Text %1</body>").arg(visible + 1).toLatin1()));
+        while (currentRow() < 10)
+            trigger(Names::nextAction);
+        trigger(Names::nextAction); // at the last row: nothing
+        QCOMPARE(currentRow(), 10);
         const int firstShown = top();
-        while (CurrentRow() > firstShown)
-            Trigger("Previous1");
+        while (currentRow() > firstShown)
+            trigger(Names::previousAction);
         QCOMPARE(top(), firstShown);
-        Trigger("Previous1"); // above the top row: one row up
-        QCOMPARE(CurrentRow(), firstShown - 1);
+        trigger(Names::previousAction); // above the top row: one row up
+        QCOMPARE(currentRow(), firstShown - 1);
         QCOMPARE(top(), firstShown - 1);
 
-        Trigger("OOBE1"); // an empty view: both do nothing
-        Trigger("Next1");
-        Trigger("Previous1");
-        QCOMPARE(CurrentRow(), 0);
+        trigger(Names::showOobeAction); // an empty view: both do nothing
+        trigger(Names::nextAction);
+        trigger(Names::previousAction);
+        QCOMPARE(currentRow(), 0);
         QCOMPARE(errors, QStringList());
     }
 
     void listEditorLeavesOutBlankedNames() {
-        WriteJournal(Journal());
-        Open();
-        FocusUnlocked(3, Column::Place); // place 2, "work"
+        writeJournal(journal());
+        open();
+        focusUnlocked(3, Column::Place); // place 2, "work"
         QTest::keyClick(table, Qt::Key_F2);
-        QComboBox* list = ListEditor();
+        QComboBox* list = listEditor();
         QVERIFY(list);
         QCOMPARE(list->count(), 2);
         QCOMPARE(list->itemText(0), QStringLiteral("home"));
         QCOMPARE(list->itemText(1), QStringLiteral("work"));
         QCOMPARE(list->currentText(), QStringLiteral("work"));
-        Choose(QStringLiteral("home"), false);
+        choose(QStringLiteral("home"), false);
         QTest::keyClicks(list, QStringLiteral("w")); // letters pick nothing
         QTest::keyClick(list, Qt::Key_Escape);       // and Escape leaves it open
         QCOMPARE(list->currentText(), QStringLiteral("home"));
-        QCOMPARE(ListEditor(), list);
+        QCOMPARE(listEditor(), list);
         QTest::keyClick(list, Qt::Key_Return);
-        QVERIFY(!ListEditor());
+        QVERIFY(!listEditor());
         QVERIFY(table->hasFocus());
-        QCOMPARE(Shown(3, Column::Place), QStringLiteral("home"));
+        QCOMPARE(shown(3, Column::Place), QStringLiteral("home"));
 
-        FocusUnlocked(1, Column::Place); // "work", the entry after the blanked name, is place 2
+        focusUnlocked(1, Column::Place); // "work", the entry after the blanked name, is place 2
         QTest::keyClick(table, Qt::Key_F2);
-        Choose(QStringLiteral("work"), false);
-        QTest::keyClick(ListEditor(), Qt::Key_Return);
-        QCOMPARE(Shown(1, Column::Place), QStringLiteral("work"));
+        choose(QStringLiteral("work"), false);
+        QTest::keyClick(listEditor(), Qt::Key_Return);
+        QCOMPARE(shown(1, Column::Place), QStringLiteral("work"));
 
-        FocusUnlocked(2,
+        focusUnlocked(2,
                       Column::Place); // place 1, the blanked name: an empty cell, no entry selected
-        QCOMPARE(Shown(2, Column::Place), QString());
+        QCOMPARE(shown(2, Column::Place), QString());
         QTest::keyClick(table, Qt::Key_F2);
-        QVERIFY(ListEditor());
-        QCOMPARE(ListEditor()->currentIndex(), -1);
-        QTest::keyClick(ListEditor(), Qt::Key_Return);
+        QVERIFY(listEditor());
+        QCOMPARE(listEditor()->currentIndex(), -1);
+        QTest::keyClick(listEditor(), Qt::Key_Return);
         QCOMPARE(errors, QStringList());
-        const QList<Record> saved = Saved();
+        const QList<Record> saved = savedRecords();
         QCOMPARE(saved[0].place, 2);
         QCOMPARE(saved[1].place, 1);
         QCOMPARE(saved[2].place, 0);
     }
 
     void scrollingClosesOnlyTheListEditor() {
-        WriteJournal(Journal());
-        Open();
-        FocusUnlocked(3, Column::Position);
+        writeJournal(journal());
+        open();
+        focusUnlocked(3, Column::Position);
         QTest::keyClick(table, Qt::Key_F2);
-        Choose(QStringLiteral("side"), false);
+        choose(QStringLiteral("side"), false);
         table->verticalScrollBar()->setValue(2); // as if Enter was pressed
-        QVERIFY(!ListEditor());
-        QCOMPARE(Shown(3, Column::Position), QStringLiteral("side"));
+        QVERIFY(!listEditor());
+        QCOMPARE(shown(3, Column::Position), QStringLiteral("side"));
 
-        Click(3, Column::Date);
-        Click(3, Column::Date);
-        QVERIFY(DateEditor());
+        click(3, Column::Date);
+        click(3, Column::Date);
+        QVERIFY(dateEditor());
         table->verticalScrollBar()->setValue(1); // the date editor stays, over its cell
-        QVERIFY(DateEditor());
-        QCOMPARE(DateEditor()->pos(), Cell(3, Column::Date).topLeft() + QPoint(2, 2));
+        QVERIFY(dateEditor());
+        QCOMPARE(dateEditor()->pos(), cell(3, Column::Date).topLeft() + QPoint(2, 2));
         QCOMPARE(errors, QStringList());
     }
 
@@ -777,19 +762,19 @@ private slots:
     }
     void exitAndClosingStoreTheEdit() {
         QFETCH(bool, exit);
-        WriteJournal(Journal());
-        Open();
-        FocusUnlocked(3, Column::Subject);
+        writeJournal(journal());
+        open();
+        focusUnlocked(3, Column::Subject);
         QTest::keyClick(table, Qt::Key_F2);
-        Type("Flight");
+        type("Flight");
         if (exit) {
-            QTimer::singleShot(0, window->findChild<QAction*>(QStringLiteral("Exit1")),
+            QTimer::singleShot(0, window->findChild<QAction*>(Names::exitAction),
                                &QAction::trigger);
             QCOMPARE(QCoreApplication::exec(), 0);
             QVERIFY(!window->isVisible()); // Exit closes the window as its close box does
             window.reset();
         }
-        QCOMPARE(Saved()[2].subject, QStringLiteral("Flight"));
+        QCOMPARE(savedRecords()[2].subject, QStringLiteral("Flight"));
     }
 };
 

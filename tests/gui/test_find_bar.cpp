@@ -1,5 +1,5 @@
 #include "core/column.h"
-#include "gui/confirm_box.h"
+#include "gui/object_names.h"
 #include "window_fixture.h"
 
 #include <QApplication>
@@ -10,9 +10,11 @@
 
 namespace {
 
+namespace Names = ObjectName::MainWindow;
+
 // Six records on consecutive days, so that the table shows them in this order. The texts are
 // HTML, escaped for the XML file: record 1 holds "Toast and <b>tea</b>", record 3 "3 &lt; 5".
-QByteArray Journal() {
+QByteArray journal() {
     const QStringList records[] = {
         {"Breakfast", "Toast and &lt;b&gt;tea&lt;/b&gt;"},
         {"Полёт над морем", "Я летал над водой"},
@@ -48,38 +50,38 @@ public:
     TestFindBar() : WindowFixture(Wait::Active) {}
 
 private:
-    void OpenJournal() {
-        WriteJournal(Journal());
-        Open();
-        bar = window->findChild<QWidget*>(QStringLiteral("FindBar"));
-        query = window->findChild<QLineEdit*>(QStringLiteral("FindEdit"));
-        count = window->findChild<QLabel*>(QStringLiteral("FindCount"));
+    void openJournal() {
+        writeJournal(journal());
+        open();
+        bar = window->findChild<QWidget*>(ObjectName::FindBar::bar);
+        query = window->findChild<QLineEdit*>(ObjectName::FindBar::queryEdit);
+        count = window->findChild<QLabel*>(ObjectName::FindBar::countLabel);
         QVERIFY(bar && query && count);
         QVERIFY(!bar->isVisible());
     }
 
     // Any script, as an input method delivers it: the text in one key event.
-    static void TypeText(QWidget* widget, const QString& text) {
+    static void typeText(QWidget* widget, const QString& text) {
         QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
         QCoreApplication::sendEvent(widget, &key);
     }
 
     // Ctrl+F, then the query typed over the old one; waits for the search after the pause.
-    void Find(const QString& text, const QString& expectedCount) {
+    void find(const QString& text, const QString& expectedCount) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
         QVERIFY(bar->isVisible());
         QCOMPARE(QApplication::focusWidget(), query);
-        TypeText(query, text);
+        typeText(query, text);
         QCOMPARE(query->text(), text);
         QTRY_COMPARE(count->text(), expectedCount);
     }
 
     // The texts marked in the page.
-    QStringList Marked() const {
-        QStringList marked;
-        for (const QTextEdit::ExtraSelection& selection : browser->extraSelections())
-            marked.append(selection.cursor.selectedText());
-        return marked;
+    QStringList markedTexts() const {
+        QStringList texts;
+        for (const QTextEdit::ExtraSelection& selection : pageView->extraSelections())
+            texts.append(selection.cursor.selectedText());
+        return texts;
     }
 
     QWidget* bar = nullptr;
@@ -87,14 +89,8 @@ private:
     QLabel* count = nullptr;
 
 private slots:
-    void init() {
-        SetUp();
-        setConfirmHandler([](const QString&) { return true; });
-    }
-    void cleanup() {
-        TearDown();
-        setConfirmHandler(nullptr);
-    }
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
 
     void hitsInTableOrder_data() {
         QTest::addColumn<QString>("text");
@@ -114,24 +110,24 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QList<int>, rows);
         QFETCH(QString, marked);
-        OpenJournal();
-        QCOMPARE(CurrentRow(), 1);
-        Find(text, QStringLiteral("1 of %1").arg(rows.size()));
+        openJournal();
+        QCOMPARE(currentRow(), 1);
+        find(text, QStringLiteral("1 of %1").arg(rows.size()));
         // Typing moved the table to the first hit at or after the current row.
-        QCOMPARE(CurrentRow(), rows.first());
+        QCOMPARE(currentRow(), rows.first());
         QCOMPARE(table->currentIndex().row() + 1, rows.first());
-        QCOMPARE(Marked(), marked.isEmpty() ? QStringList() : QStringList{marked});
+        QCOMPARE(markedTexts(), marked.isEmpty() ? QStringList() : QStringList{marked});
         QCOMPARE(errors, QStringList());
 
         // F3 goes through the hits and round to the first; Shift+F3 back.
         for (int i = 1; i <= rows.size(); ++i) {
             QTest::keyClick(query, Qt::Key_F3);
             const int at = i % int(rows.size());
-            QCOMPARE(CurrentRow(), rows[at]);
+            QCOMPARE(currentRow(), rows[at]);
             QCOMPARE(count->text(), QStringLiteral("%1 of %2").arg(at + 1).arg(rows.size()));
         }
         QTest::keyClick(query, Qt::Key_F3, Qt::ShiftModifier);
-        QCOMPARE(CurrentRow(), rows.last());
+        QCOMPARE(currentRow(), rows.last());
         QCOMPARE(query->text(), text);
     }
 
@@ -147,43 +143,43 @@ private slots:
     // Nothing found: the bar says so and the table stays where it was.
     void markupIsNotFound() {
         QFETCH(QString, text);
-        OpenJournal();
-        Click(5, Column::Subject);
-        Find(text, QStringLiteral("No dream holds this text"));
-        QCOMPARE(CurrentRow(), 5);
+        openJournal();
+        click(5, Column::Subject);
+        find(text, QStringLiteral("No dream holds this text"));
+        QCOMPARE(currentRow(), 5);
         QTest::keyClick(query, Qt::Key_F3);
-        QCOMPARE(CurrentRow(), 5);
+        QCOMPARE(currentRow(), 5);
         QCOMPARE(errors, QStringList());
     }
 
     void pendingEditThatDoesNotConvertRefusesTheMove() {
-        OpenJournal();
-        Click(1, Column::Lock);
-        Click(1, Column::Clarity);
+        openJournal();
+        click(1, Column::Lock);
+        click(1, Column::Clarity);
         QTest::keyClick(table, Qt::Key_F2);
-        QVERIFY(CellEditor());
+        QVERIFY(cellEditor());
         QTest::keyClicks(QApplication::focusWidget(), "4b");
-        Find(QStringLiteral("Ничего"), QStringLiteral("0 of 1"));
+        find(QStringLiteral("Ничего"), QStringLiteral("0 of 1"));
         QCOMPARE(errors, QStringList{"'4b' is not a valid integer value"});
-        QCOMPARE(CurrentRow(), 1);
-        QCOMPARE(UnlockedRow(), 1);
+        QCOMPARE(currentRow(), 1);
+        QCOMPARE(unlockedRow(), 1);
     }
 
     void pendingEditIsCommittedByTheMove() {
-        OpenJournal();
-        Click(1, Column::Lock);
-        Click(1, Column::Clarity);
+        openJournal();
+        click(1, Column::Lock);
+        click(1, Column::Clarity);
         QTest::keyClick(table, Qt::Key_F2);
         QTest::keyClicks(QApplication::focusWidget(), "7");
-        Find(QStringLiteral("Ничего"), QStringLiteral("1 of 1"));
+        find(QStringLiteral("Ничего"), QStringLiteral("1 of 1"));
         QCOMPARE(errors, QStringList());
-        QCOMPARE(CurrentRow(), 5);
-        QCOMPARE(Shown(1, Column::Clarity), QStringLiteral("7"));
+        QCOMPARE(currentRow(), 5);
+        QCOMPARE(shown(1, Column::Clarity), QStringLiteral("7"));
     }
 
     void escapeClosesAndFocusesTheTable() {
-        OpenJournal();
-        Trigger("Find1");
+        openJournal();
+        trigger(Names::findAction);
         QVERIFY(bar->isVisible());
         QCOMPARE(QApplication::focusWidget(), query);
         QTest::keyClick(query, Qt::Key_Escape);
@@ -192,41 +188,41 @@ private slots:
     }
 
     void buttonsStepThroughHits() {
-        OpenJournal();
-        Find(QStringLiteral("ЛЕТ"), QStringLiteral("1 of 3"));
-        auto* next = bar->findChild<QToolButton*>(QStringLiteral("FindNextButton"));
-        auto* previous = bar->findChild<QToolButton*>(QStringLiteral("FindPreviousButton"));
+        openJournal();
+        find(QStringLiteral("ЛЕТ"), QStringLiteral("1 of 3"));
+        auto* next = bar->findChild<QToolButton*>(ObjectName::FindBar::nextButton);
+        auto* previous = bar->findChild<QToolButton*>(ObjectName::FindBar::previousButton);
         QTest::mouseClick(next, Qt::LeftButton);
-        QCOMPARE(CurrentRow(), 3);
+        QCOMPARE(currentRow(), 3);
         QTest::mouseClick(previous, Qt::LeftButton);
         QTest::mouseClick(previous, Qt::LeftButton);
-        QCOMPARE(CurrentRow(), 6);
+        QCOMPARE(currentRow(), 6);
         QCOMPARE(count->text(), QStringLiteral("3 of 3"));
         // A click in the table moves the current row off the hits.
-        Click(1, Column::Subject);
+        click(1, Column::Subject);
         QCOMPARE(count->text(), QStringLiteral("0 of 3"));
     }
 
     // The finder follows the records as they are edited, added and deleted.
     void followsRecordChanges() {
-        OpenJournal();
-        Find(QStringLiteral("лечу"), QStringLiteral("No dream holds this text"));
-        Click(4, Column::Lock);
-        QVERIFY(memo->isVisible());
-        memo->moveCursor(QTextCursor::End);
-        TypeText(memo, QStringLiteral(" и лечу"));
+        openJournal();
+        find(QStringLiteral("лечу"), QStringLiteral("No dream holds this text"));
+        click(4, Column::Lock);
+        QVERIFY(sourceEditor->isVisible());
+        sourceEditor->moveCursor(QTextCursor::End);
+        typeText(sourceEditor, QStringLiteral(" и лечу"));
         QTRY_COMPARE(count->text(), QStringLiteral("1 of 1"));
 
-        Trigger("new1");
-        Find(QStringLiteral("s u b j"), QStringLiteral("1 of 1"));
-        QCOMPARE(CurrentRow(), 7);
+        trigger(Names::newDreamAction);
+        find(QStringLiteral("s u b j"), QStringLiteral("1 of 1"));
+        QCOMPARE(currentRow(), 7);
 
-        Click(2, Column::Subject);
-        Find(QStringLiteral("летал"), QStringLiteral("1 of 2"));
-        Trigger("Delete1");
+        click(2, Column::Subject);
+        find(QStringLiteral("летал"), QStringLiteral("1 of 2"));
+        trigger(Names::deleteDreamAction);
         QTest::keyClick(query, Qt::Key_F3);
         QCOMPARE(count->text(), QStringLiteral("1 of 1"));
-        QCOMPARE(Shown(CurrentRow(), Column::Subject), QStringLiteral("Market"));
+        QCOMPARE(shown(currentRow(), Column::Subject), QStringLiteral("Market"));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "core/cp1251.h"
 #include "core/dream_store.h"
 #include "core/error.h"
+#include "gui/object_names.h"
 #include "window_fixture.h"
 
 #include <QAbstractItemModel>
@@ -21,9 +22,11 @@
 
 namespace {
 
+namespace Names = ObjectName::MainWindow;
+
 // Three records in document order 3rd, 1st, 2nd by date, so that the table's order shows that
 // it follows the arranged view. The second record's clarity is empty and cannot be read.
-const QString JOURNAL = QStringLiteral(
+const QString journalXml = QStringLiteral(
     "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\r\n"
     "<Contents>\r\n"
     "<Clocks><clock>time</clock><clock>morning</clock></Clocks>\r\n"
@@ -44,7 +47,7 @@ const QString JOURNAL = QStringLiteral(
     "</Contents>");
 
 // A journal of plain records, as many as asked.
-QByteArray JournalOf(int records) {
+QByteArray journalOf(int records) {
     QByteArray xml = "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\r\n<Contents>"
                      "<Clocks><clock>time</clock></Clocks><Types><type>dream</type></Types>"
                      "<Places><place>home</place></Places>"
@@ -56,7 +59,7 @@ QByteArray JournalOf(int records) {
     return xml + "</Dreams></Contents>";
 }
 
-int SectionsWidth(const QTableView* table) {
+int sectionsWidth(const QTableView* table) {
     int width = 0;
     for (int column = 0; column < tableColumnCount; ++column)
         width += table->horizontalHeader()->sectionSize(column);
@@ -65,7 +68,7 @@ int SectionsWidth(const QTableView* table) {
 
 // Presses the splitter's handle and drags it, as the user does, so that the splitter reports
 // the move.
-void DragSplitter(QSplitter* splitter, int dy) {
+void dragSplitter(QSplitter* splitter, int dy) {
     QSplitterHandle* handle = splitter->handle(1);
     const QPoint from = handle->rect().center();
     const QPoint to = from + QPoint(0, dy);
@@ -107,47 +110,47 @@ private slots:
 };
 
 void TestMainWindow::init() {
-    SetUp();
+    setUp();
 }
 
 void TestMainWindow::cleanup() {
-    TearDown();
+    tearDown();
     // No test here expects an error box.
     QCOMPARE(errors, QStringList());
 }
 
 void TestMainWindow::startsOnEmptyFolder() {
-    Create();
+    create();
     QVERIFY(QFile::exists(QStringLiteral("DB/data.xml")));
     QVERIFY(table);
     QCOMPARE(table->model()->rowCount(), 0);
     QCOMPARE(table->model()->columnCount(), tableColumnCount);
     QVERIFY(!table->currentIndex().isValid()); // no row is current
 
-    QVERIFY(memo);
-    QVERIFY(memo->isReadOnly());
-    QCOMPARE(memo->toPlainText(), QStringLiteral("Contents of the dream is shown here"));
-    Show();
+    QVERIFY(sourceEditor);
+    QVERIFY(sourceEditor->isReadOnly());
+    QCOMPARE(sourceEditor->toPlainText(), QStringLiteral("Contents of the dream is shown here"));
+    show();
     // The editor lies over the HTML view in the same place.
-    QWidget* pages = memo->parentWidget();
-    QWidget* seen = pages->childAt(memo->geometry().center());
-    QVERIFY(seen == memo || memo->isAncestorOf(seen));
+    QWidget* pages = sourceEditor->parentWidget();
+    QWidget* seen = pages->childAt(sourceEditor->geometry().center());
+    QVERIFY(seen == sourceEditor || sourceEditor->isAncestorOf(seen));
 
     window->close();
     window.reset();
     QVERIFY(QFile::exists(QStringLiteral("DB/data.xml")));
-    const QByteArray ini = ReadFile(QStringLiteral("DB/ini.txt"));
+    const QByteArray ini = readFile(QStringLiteral("DB/ini.txt"));
     QCOMPARE(ini.count("\r\n"), 13);
     QVERIFY(ini.endsWith("\r\n"));
 }
 
 void TestMainWindow::showsJournalAndKeepsEveryCharacter() {
-    WriteJournal(toCp1251(JOURNAL));
-    Create();
+    writeJournal(toCp1251(journalXml));
+    create();
     QVERIFY(table);
-    QCOMPARE(CurrentRow(), 1);
-    QCOMPARE(UnlockedRow(), 0);
-    QCOMPARE(table->currentIndex(), Index(1, Column::Date));
+    QCOMPARE(currentRow(), 1);
+    QCOMPARE(unlockedRow(), 0);
+    QCOMPARE(table->currentIndex(), index(1, Column::Date));
     QAbstractItemModel* model = table->model();
 
     const QStringList titles = {"Date",     "Clock",   "Subject",  "Type", "Place",
@@ -166,7 +169,7 @@ void TestMainWindow::showsJournalAndKeepsEveryCharacter() {
             QCOMPARE(model->index(row, column).data().toString(), rows[row][column - 1]);
     QVERIFY(!model->index(0, 0).data().toString().isEmpty());
 
-    Show();
+    show();
     QCOMPARE(table->rowHeight(0), 17); // a cell of 16 and its grid line
     // Painting every cell, the unreadable one included, raises no error box (cleanup checks).
     window->grab();
@@ -185,8 +188,8 @@ void TestMainWindow::damagedDataFileStopsStartUp() {
                                "<Contents>\r\n"
                                "\t<Dreams>\r\n"
                                "</Contents>";
-    WriteJournal(damaged);
-    Create();
+    writeJournal(damaged);
+    create();
     QCOMPARE(errors.size(), 1);
     QVERIFY(!table);
     const QString message = errors.takeFirst();
@@ -196,44 +199,47 @@ void TestMainWindow::damagedDataFileStopsStartUp() {
     // Closing the window that never held the journal saves nothing.
     QVERIFY(window->close());
     window.reset();
-    QCOMPARE(ReadFile(QStringLiteral("DB/data.xml")), damaged);
+    QCOMPARE(readFile(QStringLiteral("DB/data.xml")), damaged);
     QCOMPARE(QDir(QStringLiteral("DB")).entryList(QDir::Files), QStringList{"data.xml"});
 }
 
 // The window and its menus come first; the records follow from the loading thread, which can
 // deliver nothing before the event loop runs.
 void TestMainWindow::windowIsUpBeforeTheJournalLoads() {
-    WriteJournal(JournalOf(3));
+    writeJournal(journalOf(3));
     window = std::make_unique<MainWindow>();
     QSignalSpy opened(window.get(), &MainWindow::journalOpened);
-    const auto command = [this](const char* name) {
-        return window->findChild<QAction*>(QString::fromLatin1(name));
+    const auto command = [this](QLatin1StringView name) {
+        return window->findChild<QAction*>(name);
     };
-    QVERIFY(window->findChild<QProgressBar*>(QStringLiteral("LoadProgress")));
-    QVERIFY(!window->findChild<QTableView*>(QStringLiteral("Table")));
-    for (const char* name : {"new1", "Find1", "Options1", "Date1", "Bold1", "Statistics1"})
-        QVERIFY2(!command(name)->isEnabled(), name);
-    QVERIFY(command("Exit1")->isEnabled());
-    QVERIFY(command("About1")->isEnabled());
+    const QLatin1StringView journalCommands[] = {Names::newDreamAction,   Names::findAction,
+                                                 Names::optionsAction,    Names::boldAction,
+                                                 Names::sortByDateAction, Names::statisticsAction};
+    QVERIFY(window->findChild<QProgressBar*>(Names::loadProgress));
+    QVERIFY(!window->findChild<QTableView*>(Names::dreamTable));
+    for (const QLatin1StringView name : journalCommands)
+        QVERIFY2(!command(name)->isEnabled(), name.data());
+    QVERIFY(command(Names::exitAction)->isEnabled());
+    QVERIFY(command(Names::aboutAction)->isEnabled());
 
-    Show();
+    show();
     QTRY_COMPARE(opened.count(), 1);
-    QTRY_VERIFY(!window->findChild<QProgressBar*>(QStringLiteral("LoadProgress")));
-    table = window->findChild<QTableView*>(QStringLiteral("Table"));
+    QTRY_VERIFY(!window->findChild<QProgressBar*>(Names::loadProgress));
+    table = window->findChild<QTableView*>(Names::dreamTable);
     QVERIFY(table);
     QTRY_VERIFY(table->isVisible());
     QCOMPARE(table->model()->rowCount(), 3);
-    for (const char* name : {"new1", "Find1", "Options1", "Date1", "Bold1", "Statistics1"})
-        QVERIFY2(command(name)->isEnabled(), name);
+    for (const QLatin1StringView name : journalCommands)
+        QVERIFY2(command(name)->isEnabled(), name.data());
 }
 
 void TestMainWindow::closingWhileLoadingSavesNothing() {
-    const QByteArray journal = JournalOf(3);
-    WriteJournal(journal);
+    const QByteArray journal = journalOf(3);
+    writeJournal(journal);
     window = std::make_unique<MainWindow>();
     QVERIFY(window->close());
     window.reset();
-    QCOMPARE(ReadFile(QStringLiteral("DB/data.xml")), journal);
+    QCOMPARE(readFile(QStringLiteral("DB/data.xml")), journal);
     QVERIFY(!QFile::exists(QStringLiteral("DB/data.xml.changes")));
 }
 
@@ -248,7 +254,7 @@ void TestMainWindow::columnWidthsFillClientWidth_data() {
 void TestMainWindow::columnWidthsFillClientWidth() {
     QFETCH(int, clientWidth);
     QFETCH(QList<int>, widths);
-    Open();
+    open();
     QVERIFY(table);
     QWidget* viewport = table->viewport();
     const QSize size(clientWidth + window->width() - viewport->width(), window->height());
@@ -258,27 +264,27 @@ void TestMainWindow::columnWidthsFillClientWidth() {
 
     for (int column = 0; column < tableColumnCount; ++column)
         QCOMPARE(table->horizontalHeader()->sectionSize(column) - 1, widths[column]);
-    QCOMPARE(SectionsWidth(table), clientWidth);
+    QCOMPARE(sectionsWidth(table), clientWidth);
 }
 
 void TestMainWindow::columnsFollowVerticalScrollBar() {
     // Ten rows fit the table of a tall window but not that of the designed one, where the
     // scroll bar takes its width from the client area without any resize of the window.
-    WriteJournal(JournalOf(10));
-    Create();
+    writeJournal(journalOf(10));
+    create();
     window->resize(700, 600);
-    Show();
+    show();
     QVERIFY(table);
     QVERIFY(!table->verticalScrollBar()->isVisible());
-    QCOMPARE(SectionsWidth(table), table->viewport()->width());
+    QCOMPARE(sectionsWidth(table), table->viewport()->width());
 
     window->resize(700, 385);
     QTRY_VERIFY(table->verticalScrollBar()->isVisible());
-    QTRY_COMPARE(SectionsWidth(table), table->viewport()->width());
+    QTRY_COMPARE(sectionsWidth(table), table->viewport()->width());
 
     window->resize(700, 600);
     QTRY_VERIFY(!table->verticalScrollBar()->isVisible());
-    QTRY_COMPARE(SectionsWidth(table), table->viewport()->width());
+    QTRY_COMPARE(sectionsWidth(table), table->viewport()->width());
 }
 
 void TestMainWindow::tableKeepsItsShareOfHeight_data() {
@@ -293,14 +299,14 @@ void TestMainWindow::tableKeepsItsShareOfHeight_data() {
 void TestMainWindow::tableKeepsItsShareOfHeight() {
     QFETCH(int, splitterMove);
     QFETCH(QSize, newSize);
-    Open();
-    auto* splitter = window->findChild<QSplitter*>(QStringLiteral("Splitter1"));
+    open();
+    auto* splitter = window->findChild<QSplitter*>(Names::splitter);
     QVERIFY(table && splitter);
 
     float ratio = 135.0f / 385.0f;
     if (splitterMove != 0) {
         const int before = table->height();
-        DragSplitter(splitter, splitterMove);
+        dragSplitter(splitter, splitterMove);
         QCOMPARE(table->height(), before + splitterMove);
         ratio = float(table->height()) / float(window->height());
     }
@@ -314,46 +320,47 @@ void TestMainWindow::menuItems_data() {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("parent");
     QTest::addColumn<bool>("submenu");
-    const auto add = [](const char* name, const char* caption, const char* parent, bool submenu) {
-        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(caption)
-                            << QString::fromLatin1(parent) << submenu;
+    const auto add = [](QLatin1StringView name, const char* caption, QLatin1StringView parent,
+                        bool submenu) {
+        QTest::newRow(name.data())
+            << QString(name) << QString::fromLatin1(caption) << QString(parent) << submenu;
     };
-    add("File1", "File", "MainMenu1", true);
-    add("Exit1", "Exit", "File1", false);
-    add("Edit1", "Edit", "MainMenu1", true);
-    add("Undo1", "Undo", "Edit1", false);
-    add("Places1", "Lists...", "Edit1", false);
-    add("Options1", "Options...", "Edit1", false);
-    add("dream1", "Dream", "MainMenu1", true);
-    add("new1", "New", "dream1", false);
-    add("Delete1", "Delete", "dream1", false);
-    add("View1", "View", "MainMenu1", true);
-    add("Sortby1", "Sort by", "View1", true);
-    add("Date1", "Date", "Sortby1", false);
-    add("Duration1", "Duration", "Sortby1", false);
-    add("Clarity1", "Clarity", "Sortby1", false);
-    add("N1", "", "Sortby1", false);
-    add("Ascending1", "Ascending", "Sortby1", false);
-    add("Filter1", "Filter", "View1", true);
-    add("All1", "All", "Filter1", false);
-    add("dream2", "Dream", "Filter1", false);
-    add("Luciddream1", "Lucid dream", "Filter1", false);
-    add("OOBE1", "OOBE", "Filter1", false);
-    add("Previous1", "Previous", "View1", false);
-    add("Next1", "Next", "View1", false);
-    add("HTML1", "HTML", "MainMenu1", true);
-    add("Bold1", "Bold", "HTML1", false);
-    add("Italic1", "Italic", "HTML1", false);
-    add("Underlined1", "Underlined", "HTML1", false);
-    add("N2", "", "HTML1", false);
-    add("Align1", "Align", "HTML1", true);
-    add("Left1", "Left", "Align1", false);
-    add("Center1", "Center", "Align1", false);
-    add("Right1", "Right", "Align1", false);
-    add("Color1", "Color...", "HTML1", false);
-    add("N3", "", "HTML1", false);
-    add("Lucid1", "Lucid", "HTML1", false);
-    add("About1", "About", "MainMenu1", false);
+    add(Names::fileMenu, "File", Names::menuBar, true);
+    add(Names::exitAction, "Exit", Names::fileMenu, false);
+    add(Names::editMenu, "Edit", Names::menuBar, true);
+    add(Names::undoAction, "Undo", Names::editMenu, false);
+    add(Names::listsAction, "Lists...", Names::editMenu, false);
+    add(Names::optionsAction, "Options...", Names::editMenu, false);
+    add(Names::dreamMenu, "Dream", Names::menuBar, true);
+    add(Names::newDreamAction, "New", Names::dreamMenu, false);
+    add(Names::deleteDreamAction, "Delete", Names::dreamMenu, false);
+    add(Names::viewMenu, "View", Names::menuBar, true);
+    add(Names::sortMenu, "Sort by", Names::viewMenu, true);
+    add(Names::sortByDateAction, "Date", Names::sortMenu, false);
+    add(Names::sortByDurationAction, "Duration", Names::sortMenu, false);
+    add(Names::sortByClarityAction, "Clarity", Names::sortMenu, false);
+    add(Names::beforeAscendingSeparator, "", Names::sortMenu, false);
+    add(Names::ascendingAction, "Ascending", Names::sortMenu, false);
+    add(Names::filterMenu, "Filter", Names::viewMenu, true);
+    add(Names::showAllAction, "All", Names::filterMenu, false);
+    add(Names::showDreamsAction, "Dream", Names::filterMenu, false);
+    add(Names::showLucidAction, "Lucid dream", Names::filterMenu, false);
+    add(Names::showOobeAction, "OOBE", Names::filterMenu, false);
+    add(Names::previousAction, "Previous", Names::viewMenu, false);
+    add(Names::nextAction, "Next", Names::viewMenu, false);
+    add(Names::htmlMenu, "HTML", Names::menuBar, true);
+    add(Names::boldAction, "Bold", Names::htmlMenu, false);
+    add(Names::italicAction, "Italic", Names::htmlMenu, false);
+    add(Names::underlineAction, "Underlined", Names::htmlMenu, false);
+    add(Names::beforeAlignSeparator, "", Names::htmlMenu, false);
+    add(Names::alignMenu, "Align", Names::htmlMenu, true);
+    add(Names::alignLeftAction, "Left", Names::alignMenu, false);
+    add(Names::alignCenterAction, "Center", Names::alignMenu, false);
+    add(Names::alignRightAction, "Right", Names::alignMenu, false);
+    add(Names::colorAction, "Color...", Names::htmlMenu, false);
+    add(Names::beforeLucidSeparator, "", Names::htmlMenu, false);
+    add(Names::lucidAction, "Lucid", Names::htmlMenu, false);
+    add(Names::aboutAction, "About", Names::menuBar, false);
 }
 
 void TestMainWindow::menuItems() {
@@ -361,7 +368,7 @@ void TestMainWindow::menuItems() {
     QFETCH(QString, caption);
     QFETCH(QString, parent);
     QFETCH(bool, submenu);
-    Create();
+    create();
     QWidget* container = window->findChild<QWidget*>(parent);
     QVERIFY(qobject_cast<QMenu*>(container) || qobject_cast<QMenuBar*>(container));
     QAction* action = nullptr;
@@ -380,34 +387,37 @@ void TestMainWindow::menuItems() {
 }
 
 void TestMainWindow::menuChecksAndShortcut() {
-    Create();
-    const auto action = [this](const char* name) {
-        return window->findChild<QAction*>(QString::fromLatin1(name));
+    create();
+    const auto action = [this](QLatin1StringView name) {
+        return window->findChild<QAction*>(name);
     };
-    QCOMPARE(action("Undo1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QCOMPARE(action(Names::undoAction)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
 
     // The initial checks: by date, ascending, all kinds.
-    const auto checked = [&action](std::initializer_list<const char*> names) {
+    const auto checked = [&action](std::initializer_list<QLatin1StringView> names) {
         QStringList result;
-        for (const char* name : names)
+        for (QLatin1StringView name : names)
             if (action(name)->isChecked())
-                result.append(QString::fromLatin1(name));
+                result.append(name);
         return result;
     };
-    const auto group = {"Date1", "Duration1", "Clarity1",    "Ascending1",
-                        "All1",  "dream2",    "Luciddream1", "OOBE1"};
-    QCOMPARE(checked(group), (QStringList{"Date1", "Ascending1", "All1"}));
+    const auto group = {Names::sortByDateAction,    Names::sortByDurationAction,
+                        Names::sortByClarityAction, Names::ascendingAction,
+                        Names::showAllAction,       Names::showDreamsAction,
+                        Names::showLucidAction,     Names::showOobeAction};
+    QCOMPARE(checked(group),
+             (QStringList{Names::sortByDateAction, Names::ascendingAction, Names::showAllAction}));
 
     // Each radio group checks its own item only; Ascending toggles alone.
-    action("Clarity1")->trigger();
-    action("OOBE1")->trigger();
-    action("Ascending1")->trigger();
-    QCOMPARE(checked(group), (QStringList{"Clarity1", "OOBE1"}));
+    action(Names::sortByClarityAction)->trigger();
+    action(Names::showOobeAction)->trigger();
+    action(Names::ascendingAction)->trigger();
+    QCOMPARE(checked(group), (QStringList{Names::sortByClarityAction, Names::showOobeAction}));
 }
 
 void TestMainWindow::exitClosesAndEndsRun() {
-    Open();
-    QAction* exit = window->findChild<QAction*>(QStringLiteral("Exit1"));
+    open();
+    QAction* exit = window->findChild<QAction*>(Names::exitAction);
     QVERIFY(exit);
     QTimer::singleShot(0, exit, &QAction::trigger);
     QCOMPARE(QCoreApplication::exec(), 0);
@@ -417,7 +427,7 @@ void TestMainWindow::exitClosesAndEndsRun() {
 }
 
 void TestMainWindow::settingsThatCannotBeWrittenAreReported() {
-    Open();
+    open();
     QVERIFY(!QFile::exists(QStringLiteral("DB/ini.txt"))); // first written at the end
     QVERIFY(QDir().mkdir(QStringLiteral("DB/ini.txt")));   // nothing can replace a folder
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Cannot write the settings file "));

@@ -1,6 +1,7 @@
 #include "core/cp1251.h"
 #include "core/dream_store.h"
 #include "gui/color_dialog.h"
+#include "gui/object_names.h"
 #include "window_fixture.h"
 
 #include <QApplication>
@@ -11,8 +12,11 @@
 #include <QTimer>
 
 namespace {
+
+namespace Names = ObjectName::MainWindow;
+
 // A text as the data file holds it: only "&", "<" and ">" escaped.
-QByteArray XmlText(QString text) {
+QByteArray xmlText(QString text) {
     text.replace(u'&', QStringLiteral("&amp;"))
         .replace(u'<', QStringLiteral("&lt;"))
         .replace(u'>', QStringLiteral("&gt;"));
@@ -20,7 +24,7 @@ QByteArray XmlText(QString text) {
 }
 
 // Two records; record 1's text has two lines.
-const QByteArray JOURNAL =
+const QByteArray journalXml =
     "<?xml version=\"1.0\" encoding=\"Windows-1251\"?><Contents>"
     "<Clocks><clock>night</clock></Clocks><Types><type>dream</type></Types>"
     "<Places><place>home</place></Places><Positions><position>back</position></Positions>"
@@ -35,26 +39,26 @@ const QByteArray JOURNAL =
 class TestMarkup : public WindowFixture {
     Q_OBJECT
 
-    void Select(int start, int length) {
-        QTextCursor cursor = memo->textCursor();
+    void select(int start, int length) {
+        QTextCursor cursor = sourceEditor->textCursor();
         cursor.setPosition(start);
         cursor.setPosition(start + length, QTextCursor::KeepAnchor);
-        memo->setTextCursor(cursor);
+        sourceEditor->setTextCursor(cursor);
     }
 
     // The editor's selection as (start, length).
-    QPair<int, int> Selection() {
-        const QTextCursor cursor = memo->textCursor();
+    QPair<int, int> selection() {
+        const QTextCursor cursor = sourceEditor->textCursor();
         return {cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
     }
 
 private slots:
     void init() {
-        SetUp();
-        WriteJournal(JOURNAL); // every test works on the same two records
+        setUp();
+        writeJournal(journalXml); // every test works on the same two records
     }
     void cleanup() {
-        TearDown();
+        tearDown();
         setColorChooser(nullptr);
         QCOMPARE(errors, QStringList());
     }
@@ -67,20 +71,20 @@ private slots:
         QTest::addColumn<int>("selectionStart");
         QTest::addColumn<int>("selectionLength");
         QTest::newRow("bold word")
-            << "Bold1" << 0 << 5 << "<b>first</b> line\nsecond line" << 0 << 12;
+            << QString(Names::boldAction) << 0 << 5 << "<b>first</b> line\nsecond line" << 0 << 12;
         QTest::newRow("italic at the caret")
-            << "Italic1" << 6 << 0 << "first <i></i>line\nsecond line" << 9 << 0;
-        QTest::newRow("underline")
-            << "Underlined1" << 6 << 4 << "first <u>line</u>\nsecond line" << 6 << 11;
-        QTest::newRow("left") << "Left1" << 0 << 5
+            << QString(Names::italicAction) << 6 << 0 << "first <i></i>line\nsecond line" << 9 << 0;
+        QTest::newRow("underline") << QString(Names::underlineAction) << 6 << 4
+                                   << "first <u>line</u>\nsecond line" << 6 << 11;
+        QTest::newRow("left") << QString(Names::alignLeftAction) << 0 << 5
                               << "<div align=\"left\">first</div> line\nsecond line" << 0 << 29;
         QTest::newRow("centre over two lines")
-            << "Center1" << 0 << 22 << "<div align=\"center\">first line\nsecond line</div>" << 0
-            << 48;
-        QTest::newRow("right") << "Right1" << 22 << 0
+            << QString(Names::alignCenterAction) << 0 << 22
+            << "<div align=\"center\">first line\nsecond line</div>" << 0 << 48;
+        QTest::newRow("right") << QString(Names::alignRightAction) << 22 << 0
                                << "first line\nsecond line<div align=\"right\"></div>" << 41 << 0;
-        QTest::newRow("lucid") << "Lucid1" << 11 << 6 << "first line\n<lucid>second</lucid> line"
-                               << 11 << 21;
+        QTest::newRow("lucid") << QString(Names::lucidAction) << 11 << 6
+                               << "first line\n<lucid>second</lucid> line" << 11 << 21;
     }
     void tags() {
         QFETCH(QString, command);
@@ -89,110 +93,114 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, selectionStart);
         QFETCH(int, selectionLength);
-        Open();
-        Click(1, Column::Lock);
-        Select(start, length);
-        Trigger(qPrintable(command));
-        QCOMPARE(memo->toPlainText(), text);
-        QCOMPARE(Selection(), qMakePair(selectionStart, selectionLength));
+        open();
+        click(1, Column::Lock);
+        select(start, length);
+        trigger(command);
+        QCOMPARE(sourceEditor->toPlainText(), text);
+        QCOMPARE(selection(), qMakePair(selectionStart, selectionLength));
         // Stored at once, and nothing left to undo.
-        Trigger("Undo1");
-        QCOMPARE(memo->toPlainText(), text);
+        trigger(Names::undoAction);
+        QCOMPARE(sourceEditor->toPlainText(), text);
         window->close();
         window.reset();
-        QVERIFY(ReadFile(QStringLiteral("DB/data.xml")).contains(XmlText(text)));
+        QVERIFY(readFile(QStringLiteral("DB/data.xml")).contains(xmlText(text)));
     }
 
     void boldTwiceNests() {
-        Open();
-        Click(1, Column::Lock);
-        Select(0, 5);
-        Trigger("Bold1");
-        Trigger("Bold1");
-        QCOMPARE(memo->toPlainText(), QStringLiteral("<b><b>first</b></b> line\nsecond line"));
-        QCOMPARE(Selection(), qMakePair(0, 19));
+        open();
+        click(1, Column::Lock);
+        select(0, 5);
+        trigger(Names::boldAction);
+        trigger(Names::boldAction);
+        QCOMPARE(sourceEditor->toPlainText(),
+                 QStringLiteral("<b><b>first</b></b> line\nsecond line"));
+        QCOMPARE(selection(), qMakePair(0, 19));
     }
 
     void lucidPassageOnThePage() {
-        Open();
-        Click(1, Column::Lock);
-        Select(0, 5);
-        Trigger("Lucid1");
-        ClickTab(0);
-        QVERIFY(Page().endsWith(
+        open();
+        click(1, Column::Lock);
+        select(0, 5);
+        trigger(Names::lucidAction);
+        clickTab(0);
+        QVERIFY(page().endsWith(
             "<body>\r\n<div class=\"lucid\">first</div> line<BR>second line</body>"));
     }
 
     void nothingWithoutAnUnlockedSource() {
-        Open();
+        open();
         // No record unlocked: the source of a locked record in the "Edit" tab.
-        ClickTab(1);
-        Select(0, 5);
-        for (const char* command : {"Bold1", "Lucid1", "Color1", "Undo1"})
-            Trigger(command);
-        QCOMPARE(memo->toPlainText(), QStringLiteral("first line\nsecond line"));
+        clickTab(1);
+        select(0, 5);
+        for (QLatin1StringView command :
+             {Names::boldAction, Names::lucidAction, Names::colorAction, Names::undoAction})
+            trigger(command);
+        QCOMPARE(sourceEditor->toPlainText(), QStringLiteral("first line\nsecond line"));
         // Another row unlocked: the locked record's source stays as it is.
-        Click(2, Column::Lock);
-        Click(1, Column::Clock);
-        ClickTab(1);
-        Select(0, 5);
-        for (const char* command : {"Bold1", "Lucid1", "Color1"})
-            Trigger(command);
-        QCOMPARE(memo->toPlainText(), QStringLiteral("first line\nsecond line"));
-        Click(2, Column::Lock);
+        click(2, Column::Lock);
+        click(1, Column::Clock);
+        clickTab(1);
+        select(0, 5);
+        for (QLatin1StringView command :
+             {Names::boldAction, Names::lucidAction, Names::colorAction})
+            trigger(command);
+        QCOMPARE(sourceEditor->toPlainText(), QStringLiteral("first line\nsecond line"));
+        click(2, Column::Lock);
         // Unlocked, but the "View" tab shows the page: the editor is hidden.
-        Click(1, Column::Lock);
-        QTest::keyClicks(memo, QStringLiteral("x"));
-        ClickTab(0);
+        click(1, Column::Lock);
+        QTest::keyClicks(sourceEditor, QStringLiteral("x"));
+        clickTab(0);
         setColorChooser([](QColor, QWidget*) { return std::optional<QColor>(Qt::red); });
-        for (const char* command : {"Bold1", "Lucid1", "Color1", "Undo1"})
-            Trigger(command);
-        ClickTab(1);
-        QCOMPARE(memo->toPlainText(), QStringLiteral("xfirst line\nsecond line"));
+        for (QLatin1StringView command :
+             {Names::boldAction, Names::lucidAction, Names::colorAction, Names::undoAction})
+            trigger(command);
+        clickTab(1);
+        QCOMPARE(sourceEditor->toPlainText(), QStringLiteral("xfirst line\nsecond line"));
         // Shown again: Undo works on typing.
-        QTest::keyClicks(memo, QStringLiteral("z"));
-        Trigger("Undo1");
-        QCOMPARE(memo->toPlainText(), QStringLiteral("xfirst line\nsecond line"));
+        QTest::keyClicks(sourceEditor, QStringLiteral("z"));
+        trigger(Names::undoAction);
+        QCOMPARE(sourceEditor->toPlainText(), QStringLiteral("xfirst line\nsecond line"));
     }
 
     void colourCodes() {
-        Open();
-        Click(1, Column::Lock);
+        open();
+        click(1, Column::Lock);
         QList<QColor> offered;
         std::optional<QColor> answer;
         setColorChooser([&](QColor initial, QWidget*) {
             offered.append(initial);
             return answer;
         });
-        Select(0, 5);
-        Trigger("Color1"); // cancelled
-        QCOMPARE(memo->toPlainText(), QStringLiteral("first line\nsecond line"));
+        select(0, 5);
+        trigger(Names::colorAction); // cancelled
+        QCOMPARE(sourceEditor->toPlainText(), QStringLiteral("first line\nsecond line"));
         answer = QColor(Qt::red);
-        Trigger("Color1");
-        QCOMPARE(memo->toPlainText(), QStringLiteral("ff0000 line\nsecond line"));
-        QCOMPARE(Selection(), qMakePair(6, 0));
+        trigger(Names::colorAction);
+        QCOMPARE(sourceEditor->toPlainText(), QStringLiteral("ff0000 line\nsecond line"));
+        QCOMPARE(selection(), qMakePair(6, 0));
         answer = QColor(212, 225, 236);
-        Trigger("Color1");
-        QCOMPARE(memo->toPlainText(), QStringLiteral("ff0000d4e1ec line\nsecond line"));
+        trigger(Names::colorAction);
+        QCOMPARE(sourceEditor->toPlainText(), QStringLiteral("ff0000d4e1ec line\nsecond line"));
         // The dialog opens on black, then on the colour chosen last.
         QCOMPARE(offered, QList<QColor>({Qt::black, Qt::black, Qt::red}));
     }
 
     void typingKeepsAPendingCellEdit() {
-        Open();
-        Click(1, Column::Lock);
-        Click(1, Column::Subject);
+        open();
+        click(1, Column::Lock);
+        click(1, Column::Subject);
         QTest::keyClick(table, Qt::Key_F2);
-        auto* editor = qobject_cast<QLineEdit*>(CellEditor());
+        auto* editor = qobject_cast<QLineEdit*>(cellEditor());
         QVERIFY(editor);
         editor->selectAll();
         QTest::keyClicks(editor, QStringLiteral("Renamed"));
-        memo->setFocus();
-        QTest::keyClicks(memo, QStringLiteral("y"));
-        Click(2, Column::Clock); // the focus move writes the subject
+        sourceEditor->setFocus();
+        QTest::keyClicks(sourceEditor, QStringLiteral("y"));
+        click(2, Column::Clock); // the focus move writes the subject
         window->close();
         window.reset();
-        const QByteArray saved = ReadFile(QStringLiteral("DB/data.xml"));
+        const QByteArray saved = readFile(QStringLiteral("DB/data.xml"));
         QVERIFY2(saved.contains("<subject>Renamed</subject>"), saved.constData());
         QVERIFY(saved.contains("<text>yfirst line"));
     }
@@ -200,16 +208,14 @@ private slots:
     void dialogsOpenFromTheMenu_data() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("Lists...") << "Places1"
-                                  << "Edit lists";
-        QTest::newRow("Options...") << "Options1" << QStringLiteral("Опции");
-        QTest::newRow("About") << "About1"
-                               << "About";
+        QTest::newRow("Lists...") << QString(Names::listsAction) << "Edit lists";
+        QTest::newRow("Options...") << QString(Names::optionsAction) << QStringLiteral("Опции");
+        QTest::newRow("About") << QString(Names::aboutAction) << "About";
     }
     void dialogsOpenFromTheMenu() {
         QFETCH(QString, command);
         QFETCH(QString, caption);
-        Open();
+        open();
         QString shown;
         QTimer::singleShot(0, this, [&] {
             if (QWidget* dialog = QApplication::activeModalWidget()) {
@@ -217,36 +223,39 @@ private slots:
                 static_cast<QDialog*>(dialog)->reject();
             }
         });
-        Trigger(qPrintable(command));
+        trigger(command);
         QCOMPARE(shown, caption);
     }
 
     // The dialogs act on the window's own store and page.
     void optionsRewriteThePageAndListsTheTable() {
-        Open();
+        open();
         QTimer::singleShot(0, this, [] {
             QWidget* dialog = QApplication::activeModalWidget();
-            dialog->findChild<QLineEdit*>(QStringLiteral("Size1"))->setText(QStringLiteral("14"));
-            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("OkButton")),
+            dialog->findChild<QLineEdit*>(ObjectName::OptionsDialog::dreamFontSize)
+                ->setText(QStringLiteral("14"));
+            QTest::mouseClick(dialog->findChild<QPushButton*>(ObjectName::OptionsDialog::okButton),
                               Qt::LeftButton);
         });
-        Trigger("Options1");
-        QVERIFY(Page().contains("body {\r\nfont-family: Lucida Console;\r\nfont-size: 14pt;"));
+        trigger(Names::optionsAction);
+        QVERIFY(page().contains("body {\r\nfont-family: Lucida Console;\r\nfont-size: 14pt;"));
 
         QTimer::singleShot(0, this, [] {
             QWidget* dialog = QApplication::activeModalWidget();
-            auto* places = dialog->findChild<QListWidget*>(QStringLiteral("PlaceList"));
+            auto* places = dialog->findChild<QListWidget*>(ObjectName::ListsDialog::placeList);
             places->setFocus();
             places->setCurrentRow(0);
-            dialog->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("дача"));
-            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Button2")),
-                              Qt::LeftButton);
+            dialog->findChild<QLineEdit*>(ObjectName::ListsDialog::nameEdit)
+                ->setText(QStringLiteral("дача"));
+            QTest::mouseClick(
+                dialog->findChild<QPushButton*>(ObjectName::ListsDialog::replaceButton),
+                Qt::LeftButton);
             static_cast<QDialog*>(dialog)->reject();
         });
-        Trigger("Places1");
-        QCOMPARE(Shown(1, Column::Place), QStringLiteral("дача"));
+        trigger(Names::listsAction);
+        QCOMPARE(shown(1, Column::Place), QStringLiteral("дача"));
         window.reset();
-        QVERIFY(ReadFile(QStringLiteral("DB/ini.txt")).contains("DreamFontSize 14\r\n"));
+        QVERIFY(readFile(QStringLiteral("DB/ini.txt")).contains("DreamFontSize 14\r\n"));
     }
 };
 

@@ -1,6 +1,7 @@
 // The statistics window, opened through the View menu on the real main window: its figures on
 // a journal worked out by hand, the empty journal, the current view and saving charts.
 
+#include "gui/object_names.h"
 #include "gui/statistics_window.h"
 #include "window_fixture.h"
 
@@ -19,6 +20,8 @@
 
 namespace {
 
+namespace Names = ObjectName::StatisticsWindow;
+
 struct FixtureRecord {
     QDate date;
     int type;
@@ -30,7 +33,7 @@ struct FixtureRecord {
 };
 
 // Places: home, work. Positions: ?, back.
-QByteArray Journal(const QList<FixtureRecord>& records) {
+QByteArray journal(const QList<FixtureRecord>& records) {
     QString xml = QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\r\n<Contents>"
         "<Clocks><clock>night</clock></Clocks>"
@@ -62,7 +65,7 @@ const QList<FixtureRecord> fixtureRecords = {
     {QDate(2026, 3, 7), 0, 0, 1, 3, 10, "#Flying"},
 };
 
-QList<qreal> Values(const QBarSet* set) {
+QList<qreal> values(const QBarSet* set) {
     QList<qreal> values;
     for (int i = 0; i < set->count(); ++i)
         values.append(set->at(i));
@@ -76,92 +79,94 @@ class TestStatisticsWindow : public WindowFixture {
 
 private slots:
     void init() {
-        SetUp();
+        setUp();
         statistics = nullptr;
     }
-    void cleanup() { TearDown(); }
+    void cleanup() { tearDown(); }
 
     void figuresOfTheWholeJournal() {
-        WriteJournal(Journal(fixtureRecords));
-        OpenStatistics();
+        writeJournal(journal(fixtureRecords));
+        openStatistics();
 
-        const QList<QBarSet*> kinds = MonthsSeries()->barSets();
+        const QList<QBarSet*> kinds = monthsSeries()->barSets();
         QCOMPARE(kinds.size(), 3);
         QCOMPARE(kinds[0]->label(), QStringLiteral("Dream"));
-        QCOMPARE(Values(kinds[0]), (QList<qreal>{1, 0, 1}));
-        QCOMPARE(Values(kinds[1]), (QList<qreal>{2, 0, 0}));
-        QCOMPARE(Values(kinds[2]), (QList<qreal>{0, 0, 1}));
+        QCOMPARE(values(kinds[0]), (QList<qreal>{1, 0, 1}));
+        QCOMPARE(values(kinds[1]), (QList<qreal>{2, 0, 0}));
+        QCOMPARE(values(kinds[2]), (QList<qreal>{0, 0, 1}));
         auto* months =
-            qobject_cast<QCategoryAxis*>(Chart("MonthsChart")->axes(Qt::Horizontal).first());
+            qobject_cast<QCategoryAxis*>(chart(Names::monthsChart)->axes(Qt::Horizontal).first());
         QCOMPARE(months->categoriesLabels(), (QStringList{"2026-01", "2026-02", "2026-03"}));
 
         // No point for February, which has no records.
-        const auto* share = qobject_cast<QLineSeries*>(Chart("LucidShareChart")->series().first());
+        const auto* share =
+            qobject_cast<QLineSeries*>(chart(Names::lucidShareChart)->series().first());
         QCOMPARE(share->points(), (QList<QPointF>{{0, 200.0 / 3}, {2, 0}}));
 
-        QVERIFY2(Label("LongestRun").contains(QStringLiteral(": 3 (")),
-                 qPrintable(Label("LongestRun")));
-        QCOMPARE(Label("LeftOut"),
+        QVERIFY2(label(Names::longestRun).contains(QStringLiteral(": 3 (")),
+                 qPrintable(label(Names::longestRun)));
+        QCOMPARE(label(Names::leftOut),
                  QStringLiteral("Left out of the distributions: clarity not given 1, unreadable 0; "
                                 "duration not given 1, unreadable 0"));
 
-        QCOMPARE(Bars("ClarityChart"), (QList<qreal>{3, 1}));
-        QCOMPARE(Categories("ClarityChart"), (QStringList{"3", "5"}));
-        QCOMPARE(Bars("DurationChart"), (QList<qreal>{3, 1}));
-        QCOMPARE(Categories("DurationChart"), (QStringList{"10", "20"}));
+        QCOMPARE(bars(Names::clarityChart), (QList<qreal>{3, 1}));
+        QCOMPARE(categories(Names::clarityChart), (QStringList{"3", "5"}));
+        QCOMPARE(bars(Names::durationChart), (QList<qreal>{3, 1}));
+        QCOMPARE(categories(Names::durationChart), (QStringList{"10", "20"}));
         // The most frequent stands at the top, that is last along the axis.
-        QCOMPARE(Bars("PlacesChart"), (QList<qreal>{2, 3}));
-        QCOMPARE(Categories("PlacesChart"), (QStringList{"work", "home"}));
-        QCOMPARE(Bars("PositionsChart"), (QList<qreal>{1, 4}));
-        QCOMPARE(Categories("PositionsChart"), (QStringList{"?", "back"}));
-        QCOMPARE(Bars("SignsChart"), (QList<qreal>{1, 3}));
-        QCOMPARE(Categories("SignsChart"), (QStringList{"teeth", "flying"}));
+        QCOMPARE(bars(Names::placesChart), (QList<qreal>{2, 3}));
+        QCOMPARE(categories(Names::placesChart), (QStringList{"work", "home"}));
+        QCOMPARE(bars(Names::positionsChart), (QList<qreal>{1, 4}));
+        QCOMPARE(categories(Names::positionsChart), (QStringList{"?", "back"}));
+        QCOMPARE(bars(Names::signsChart), (QList<qreal>{1, 3}));
+        QCOMPARE(categories(Names::signsChart), (QStringList{"teeth", "flying"}));
         QVERIFY(errors.isEmpty());
     }
 
     void emptyJournalSaysSo() {
-        Open(); // no data file: the window starts a journal without records
+        open(); // no data file: the window starts a journal without records
         QCOMPARE(table->model()->rowCount(), 0);
-        OpenStatistics();
+        openStatistics();
         auto* pages = statistics->findChild<QStackedWidget*>();
-        QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("NothingToShow"));
-        QCOMPARE(Label("NothingToShow"), QStringLiteral("There is nothing to show yet."));
+        QCOMPARE(pages->currentWidget()->objectName(), QString(Names::nothingToShow));
+        QCOMPARE(label(Names::nothingToShow), QStringLiteral("There is nothing to show yet."));
         QVERIFY(pages->currentWidget()->isVisible());
     }
 
     void currentViewFollowsTheTableFilter() {
-        WriteJournal(Journal(fixtureRecords));
-        Open();
-        Trigger("Luciddream1");
+        writeJournal(journal(fixtureRecords));
+        open();
+        trigger(ObjectName::MainWindow::showLucidAction);
         QCOMPARE(table->model()->rowCount(), 2);
-        OpenStatistics();
-        QCOMPARE(MonthsSeries()->barSets()[0]->count(), 3); // the whole journal
+        openStatistics();
+        QCOMPARE(monthsSeries()->barSets()[0]->count(), 3); // the whole journal
 
-        auto* currentView = statistics->findChild<QCheckBox*>(QStringLiteral("CurrentViewOnly"));
+        auto* currentView = statistics->findChild<QCheckBox*>(Names::currentViewOnly);
         const QPoint indicator(8, currentView->height() / 2); // the box, at the left
         QTest::mouseClick(currentView, Qt::LeftButton, {}, indicator);
         QVERIFY(currentView->isChecked());
-        const QList<QBarSet*> kinds = MonthsSeries()->barSets();
-        QCOMPARE(Values(kinds[0]), (QList<qreal>{0}));
-        QCOMPARE(Values(kinds[1]), (QList<qreal>{2}));
-        QVERIFY(Label("LongestRun").contains(QStringLiteral(": 2 (")));
-        QCOMPARE(Bars("SignsChart"), (QList<qreal>{1, 1}));
+        const QList<QBarSet*> kinds = monthsSeries()->barSets();
+        QCOMPARE(values(kinds[0]), (QList<qreal>{0}));
+        QCOMPARE(values(kinds[1]), (QList<qreal>{2}));
+        QVERIFY(label(Names::longestRun).contains(QStringLiteral(": 2 (")));
+        QCOMPARE(bars(Names::signsChart), (QList<qreal>{1, 1}));
 
         QTest::mouseClick(currentView, Qt::LeftButton, {}, indicator);
-        QCOMPARE(Values(MonthsSeries()->barSets()[1]), (QList<qreal>{2, 0, 0}));
+        QCOMPARE(values(monthsSeries()->barSets()[1]), (QList<qreal>{2, 0, 0}));
     }
 
     void eachChartIsSavedAsPng_data() {
         QTest::addColumn<QString>("button");
-        for (const char* name :
-             {"Months", "LucidShare", "Clarity", "Duration", "Places", "Positions", "Signs"})
-            QTest::newRow(name) << QStringLiteral("Save%1Chart").arg(QLatin1String(name));
+        for (const Names::Chart& chart :
+             {Names::monthsChart, Names::lucidShareChart, Names::clarityChart, Names::durationChart,
+              Names::placesChart, Names::positionsChart, Names::signsChart})
+            QTest::newRow(chart.view.data()) << QString(chart.saveButton);
     }
 
     void eachChartIsSavedAsPng() {
         QFETCH(QString, button);
-        WriteJournal(Journal(fixtureRecords));
-        OpenStatistics();
+        writeJournal(journal(fixtureRecords));
+        openStatistics();
         QString suggested;
         statistics->setFileNameChooser([&](QWidget*, const QString& name) {
             suggested = name;
@@ -169,7 +174,7 @@ private slots:
         });
         QTest::mouseClick(statistics->findChild<QPushButton*>(button), Qt::LeftButton);
         QVERIFY(suggested.endsWith(QStringLiteral(".png")));
-        const QByteArray bytes = ReadFile(QStringLiteral("chart.png"));
+        const QByteArray bytes = readFile(QStringLiteral("chart.png"));
         QVERIFY(bytes.startsWith("\x89PNG\r\n\x1a\n"));
         const QImage image = QImage::fromData(bytes, "PNG");
         QVERIFY(image.width() > 100 && image.height() > 100);
@@ -177,11 +182,11 @@ private slots:
     }
 
     void failedSaveSaysWhy() {
-        WriteJournal(Journal(fixtureRecords));
-        OpenStatistics();
+        writeJournal(journal(fixtureRecords));
+        openStatistics();
         statistics->setFileNameChooser(
             [](QWidget*, const QString&) { return QStringLiteral("missing/chart.png"); });
-        QTest::mouseClick(statistics->findChild<QPushButton*>(QStringLiteral("SaveMonthsChart")),
+        QTest::mouseClick(statistics->findChild<QPushButton*>(Names::monthsChart.saveButton),
                           Qt::LeftButton);
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors[0].contains(QStringLiteral("missing/chart.png")), qPrintable(errors[0]));
@@ -189,10 +194,10 @@ private slots:
     }
 
     void cancellingTheDialogWritesNothing() {
-        WriteJournal(Journal(fixtureRecords));
-        OpenStatistics();
+        writeJournal(journal(fixtureRecords));
+        openStatistics();
         statistics->setFileNameChooser([](QWidget*, const QString&) { return QString(); });
-        QTest::mouseClick(statistics->findChild<QPushButton*>(QStringLiteral("SaveSignsChart")),
+        QTest::mouseClick(statistics->findChild<QPushButton*>(Names::signsChart.saveButton),
                           Qt::LeftButton);
         QCOMPARE(QDir().entryList(QDir::Files), QStringList());
         QVERIFY(errors.isEmpty());
@@ -200,41 +205,41 @@ private slots:
 
 private:
     // Opens the main window unless it is open, then the statistics through the View menu.
-    void OpenStatistics() {
+    void openStatistics() {
         if (!window)
-            Open();
-        Trigger("Statistics1");
-        statistics = window->findChild<StatisticsWindow*>(QStringLiteral("StatisticsWindow"));
+            open();
+        trigger(ObjectName::MainWindow::statisticsAction);
+        statistics = window->findChild<StatisticsWindow*>(Names::window);
         QVERIFY(statistics);
         QVERIFY(QTest::qWaitForWindowExposed(statistics));
         // Opening again shows the same window.
-        Trigger("Statistics1");
+        trigger(ObjectName::MainWindow::statisticsAction);
         QCOMPARE(window->findChildren<StatisticsWindow*>().size(), 1);
     }
 
-    QChart* Chart(const char* name) const {
-        return statistics->findChild<QChartView*>(QString::fromLatin1(name))->chart();
+    QChart* chart(const Names::Chart& names) const {
+        return statistics->findChild<QChartView*>(names.view)->chart();
     }
 
-    QStackedBarSeries* MonthsSeries() const {
-        return qobject_cast<QStackedBarSeries*>(Chart("MonthsChart")->series().first());
+    QStackedBarSeries* monthsSeries() const {
+        return qobject_cast<QStackedBarSeries*>(chart(Names::monthsChart)->series().first());
     }
 
     // The values of a chart with one bar set.
-    QList<qreal> Bars(const char* chart) const {
-        const auto* series = qobject_cast<QAbstractBarSeries*>(Chart(chart)->series().first());
-        return Values(series->barSets().first());
+    QList<qreal> bars(const Names::Chart& names) const {
+        const auto* series = qobject_cast<QAbstractBarSeries*>(chart(names)->series().first());
+        return values(series->barSets().first());
     }
 
-    QStringList Categories(const char* chart) const {
-        for (QAbstractAxis* axis : Chart(chart)->axes())
+    QStringList categories(const Names::Chart& names) const {
+        for (QAbstractAxis* axis : chart(names)->axes())
             if (auto* categories = qobject_cast<QBarCategoryAxis*>(axis))
                 return categories->categories();
         return {};
     }
 
-    QString Label(const char* name) const {
-        return statistics->findChild<QLabel*>(QString::fromLatin1(name))->text();
+    QString label(QLatin1StringView name) const {
+        return statistics->findChild<QLabel*>(name)->text();
     }
 
     StatisticsWindow* statistics = nullptr;

@@ -9,7 +9,7 @@
 
 namespace {
 // Five records on consecutive days, so that row r holds subject "Dream r" and text "Text r".
-QByteArray Journal() {
+QByteArray journal() {
     QString xml =
         QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1251\"?><Contents>"
                        "<Clocks><clock>night</clock></Clocks><Types><type>dream</type></Types>"
@@ -25,7 +25,7 @@ QByteArray Journal() {
     return toCp1251(xml + QStringLiteral("</Dreams></Contents>"));
 }
 
-const QByteArray DEFAULT_STYLE =
+const QByteArray defaultStyle =
     "<STYLE TYPE=\"text/css\">\r\nbody {\r\nfont-family: Lucida Console;\r\n"
     "font-size: 10pt;\r\ncolor: #000000;\r\n}\r\n.lucid {\r\n"
     "font-family: Sylfaen;\r\nfont-size: 12pt;\r\ncolor: #0000ff;\r\n}\r\n"
@@ -38,7 +38,7 @@ class LinkRecorder : public QObject {
 public:
     QList<QUrl> opened;
 public slots:
-    void Open(const QUrl& url) { opened.append(url); }
+    void open(const QUrl& url) { opened.append(url); }
 };
 
 class TestTablePage : public WindowFixture {
@@ -46,160 +46,161 @@ class TestTablePage : public WindowFixture {
 
     // Whether F2 opens an editor on the focus cell; one that opens is closed again with Escape,
     // which leaves the cell as it was.
-    bool OpensAnEditor() {
+    bool opensAnEditor() {
         table->setFocus();
         QTest::keyClick(table, Qt::Key_F2);
-        QWidget* editor = CellEditor();
+        QWidget* editor = cellEditor();
         if (editor)
             QTest::keyClick(editor, Qt::Key_Escape);
         return editor;
     }
 
     // The mode of the text pane: tab, editor writable, which of the two is shown.
-    void ExpectPane(int tab, bool writable, bool source) {
+    void expectPane(int tab, bool writable, bool source) {
         QCOMPARE(tabs->currentIndex(), tab);
-        QCOMPARE(memo->isReadOnly(), !writable);
-        QCOMPARE(memo->isVisible(), source);
-        QCOMPARE(browser->isVisible(), !source);
+        QCOMPARE(sourceEditor->isReadOnly(), !writable);
+        QCOMPARE(sourceEditor->isVisible(), source);
+        QCOMPARE(pageView->isVisible(), !source);
     }
 
 private slots:
-    void init() { SetUp(); }
-    void cleanup() { TearDown(); }
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
 
     void startShowsTheFirstPage() {
-        WriteJournal(Journal());
-        Open();
-        QCOMPARE(CurrentRow(), 1);
-        QCOMPARE(Page(), DEFAULT_STYLE + "<body>\r\nText 1</body>");
-        ExpectPane(0, false, false);
-        QVERIFY(browser->toPlainText().contains(QStringLiteral("Text 1")));
+        writeJournal(journal());
+        open();
+        QCOMPARE(currentRow(), 1);
+        QCOMPARE(page(), defaultStyle + "<body>\r\nText 1</body>");
+        expectPane(0, false, false);
+        QVERIFY(pageView->toPlainText().contains(QStringLiteral("Text 1")));
         QCOMPARE(errors, QStringList());
     }
 
     void lockOpensClosesAndMoves() {
-        WriteJournal(Journal());
-        Open();
-        Click(2, Column::Lock);
-        QCOMPARE(CurrentRow(), 2);
-        QCOMPARE(UnlockedRow(), 2);
-        ExpectPane(1, true, true);
-        QCOMPARE(memo->toPlainText(), QStringLiteral("Text 2"));
-        QVERIFY(!OpensAnEditor()); // none in the Lock column
+        writeJournal(journal());
+        open();
+        click(2, Column::Lock);
+        QCOMPARE(currentRow(), 2);
+        QCOMPARE(unlockedRow(), 2);
+        expectPane(1, true, true);
+        QCOMPARE(sourceEditor->toPlainText(), QStringLiteral("Text 2"));
+        QVERIFY(!opensAnEditor()); // none in the Lock column
 
-        Click(2, Column::Subject); // another cell of the unlocked row keeps it unlocked, editable
-        QCOMPARE(UnlockedRow(), 2);
-        ExpectPane(1, true, true);
-        QVERIFY(OpensAnEditor());
+        click(2, Column::Subject); // another cell of the unlocked row keeps it unlocked, editable
+        QCOMPARE(unlockedRow(), 2);
+        expectPane(1, true, true);
+        QVERIFY(opensAnEditor());
 
-        Click(2, Column::Lock); // the same Lock cell again closes it
-        QCOMPARE(UnlockedRow(), 0);
-        ExpectPane(0, false, false);
+        click(2, Column::Lock); // the same Lock cell again closes it
+        QCOMPARE(unlockedRow(), 0);
+        expectPane(0, false, false);
 
-        Click(2, Column::Lock);
-        Click(5, Column::Lock); // opening row 5 closes row 2
-        QCOMPARE(UnlockedRow(), 5);
-        QCOMPARE(CurrentRow(), 5);
+        click(2, Column::Lock);
+        click(5, Column::Lock); // opening row 5 closes row 2
+        QCOMPARE(unlockedRow(), 5);
+        QCOMPARE(currentRow(), 5);
 
-        Click(3, Column::Clock); // another row shows its page read-only; row 5 stays unlocked
-        QCOMPARE(CurrentRow(), 3);
-        QCOMPARE(UnlockedRow(), 5);
-        ExpectPane(0, false, false);
-        QVERIFY(Page().endsWith("<body>\r\nText 3</body>"));
-        QVERIFY(!OpensAnEditor());
+        click(3, Column::Clock); // another row shows its page read-only; row 5 stays unlocked
+        QCOMPARE(currentRow(), 3);
+        QCOMPARE(unlockedRow(), 5);
+        expectPane(0, false, false);
+        QVERIFY(page().endsWith("<body>\r\nText 3</body>"));
+        QVERIFY(!opensAnEditor());
 
-        Click(5, Column::Date); // coming back returns to the editor
-        ExpectPane(1, true, true);
-        QCOMPARE(memo->toPlainText(), QStringLiteral("Text 5"));
+        click(5, Column::Date); // coming back returns to the editor
+        expectPane(1, true, true);
+        QCOMPARE(sourceEditor->toPlainText(), QStringLiteral("Text 5"));
         QCOMPARE(errors, QStringList());
     }
 
     void tabsOfALockedRow() {
-        WriteJournal(Journal());
-        Open();
-        ClickTab(1);
-        ExpectPane(1, false, true); // the source, read-only
-        QCOMPARE(memo->toPlainText(), QStringLiteral("Text 1"));
-        ClickTab(0);
-        ExpectPane(0, false, false);
+        writeJournal(journal());
+        open();
+        clickTab(1);
+        expectPane(1, false, true); // the source, read-only
+        QCOMPARE(sourceEditor->toPlainText(), QStringLiteral("Text 1"));
+        clickTab(0);
+        expectPane(0, false, false);
     }
 
     void keyboardMovesGoThroughTheHandler() {
-        WriteJournal(Journal());
-        Open();
+        writeJournal(journal());
+        open();
         table->setFocus();
         QTest::keyClick(table, Qt::Key_Down);
-        QCOMPARE(CurrentRow(), 2);
-        QVERIFY(Page().endsWith("Text 2</body>"));
+        QCOMPARE(currentRow(), 2);
+        QVERIFY(page().endsWith("Text 2</body>"));
         // Ctrl+End goes to the last cell, the Lock cell of the last row, and so opens its lock.
         QTest::keyClick(table, Qt::Key_End, Qt::ControlModifier);
-        QCOMPARE(CurrentRow(), 5);
-        QCOMPARE(UnlockedRow(), 5);
-        ExpectPane(1, true, true);
+        QCOMPARE(currentRow(), 5);
+        QCOMPARE(unlockedRow(), 5);
+        expectPane(1, true, true);
         table->setFocus();
         QTest::keyClick(table, Qt::Key_Left);
         QTest::keyClick(table, Qt::Key_PageUp);
-        QCOMPARE(CurrentRow(), 1);
-        QCOMPARE(UnlockedRow(), 5);
-        QCOMPARE(table->currentIndex().row() + 1, CurrentRow());
-        QVERIFY(Page().endsWith("Text 1</body>"));
+        QCOMPARE(currentRow(), 1);
+        QCOMPARE(unlockedRow(), 5);
+        QCOMPARE(table->currentIndex().row() + 1, currentRow());
+        QVERIFY(page().endsWith("Text 1</body>"));
     }
 
     void typingStoresTheTextAtOnce() {
-        WriteJournal(Journal());
-        Open();
-        Click(1, Column::Lock);
-        memo->moveCursor(QTextCursor::End);
-        QTest::keyClicks(memo, QStringLiteral(" and"));
-        QTest::keyClick(memo, Qt::Key_Return);
-        QTest::keyClicks(memo, QStringLiteral("<lucid>"));
+        writeJournal(journal());
+        open();
+        click(1, Column::Lock);
+        sourceEditor->moveCursor(QTextCursor::End);
+        QTest::keyClicks(sourceEditor, QStringLiteral(" and"));
+        QTest::keyClick(sourceEditor, Qt::Key_Return);
+        QTest::keyClicks(sourceEditor, QStringLiteral("<lucid>"));
         QKeyEvent cyrillic(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
                            QStringLiteral("Луна"));
-        QCoreApplication::sendEvent(memo, &cyrillic);
-        QTest::keyClicks(memo, QStringLiteral("</lucid>"));
+        QCoreApplication::sendEvent(sourceEditor, &cyrillic);
+        QTest::keyClicks(sourceEditor, QStringLiteral("</lucid>"));
         // Undoing back to the text shown first still stores what the editor shows.
-        ClickTab(0);
-        QCOMPARE(Page(), DEFAULT_STYLE + "<body>\r\nText 1 and<BR><div class=\"lucid\">" +
+        clickTab(0);
+        QCOMPARE(page(), defaultStyle + "<body>\r\nText 1 and<BR><div class=\"lucid\">" +
                              toCp1251(QStringLiteral("Луна")) + "</div></body>");
         window->close();
         window.reset();
-        const QByteArray saved = ReadFile(QStringLiteral("DB/data.xml"));
+        const QByteArray saved = readFile(QStringLiteral("DB/data.xml"));
         QVERIFY(
             saved.contains("<text>Text 1 and\n&lt;lucid&gt;" + toCp1251(QStringLiteral("Луна"))));
         QVERIFY(!saved.contains('\r') && !saved.contains("&#13;"));
     }
 
     void undoKeepsRecordAndEditorAlike() {
-        WriteJournal(Journal());
-        Open();
-        Click(1, Column::Lock);
-        QTest::keyClicks(memo, QStringLiteral("x"));
-        memo->undo();
-        ClickTab(0);
-        QVERIFY(Page().endsWith("<body>\r\nText 1</body>"));
+        writeJournal(journal());
+        open();
+        click(1, Column::Lock);
+        QTest::keyClicks(sourceEditor, QStringLiteral("x"));
+        sourceEditor->undo();
+        clickTab(0);
+        QVERIFY(page().endsWith("<body>\r\nText 1</body>"));
     }
 
     void emptyJournal() {
-        Open();
+        open();
         QCOMPARE(table->model()->rowCount(), 0);
         QVERIFY(!table->currentIndex().isValid()); // no row is current
-        ClickTab(1);
-        ClickTab(0);
-        QCOMPARE(memo->toPlainText(), QStringLiteral("Contents of the dream is shown here"));
-        QVERIFY(memo->isVisible());
+        clickTab(1);
+        clickTab(0);
+        QCOMPARE(sourceEditor->toPlainText(),
+                 QStringLiteral("Contents of the dream is shown here"));
+        QVERIFY(sourceEditor->isVisible());
         QVERIFY(!QFile::exists(QStringLiteral("DB/text.htm")));
         QCOMPARE(errors, QStringList());
     }
 
     void paintedCells() {
-        WriteJournal(Journal());
-        Open();
-        Click(2, Column::Lock);
-        Click(3, Column::Subject); // row 3 current, row 2 unlocked
+        writeJournal(journal());
+        open();
+        click(2, Column::Lock);
+        click(3, Column::Subject); // row 3 current, row 2 unlocked
         const QImage image = table->grab().toImage();
         const auto pixelIn = [&](int row, Column column, QPoint offset) {
-            const QRect cell = Cell(row, column);
-            return image.pixelColor(table->viewport()->mapTo(table, cell.topLeft() + offset));
+            const QRect rect = cell(row, column);
+            return image.pixelColor(table->viewport()->mapTo(table, rect.topLeft() + offset));
         };
         // Backgrounds: the current row, another row.
         QCOMPARE(pixelIn(3, Column::Clock, {1, 1}), QColor(241, 216, 76));
@@ -213,8 +214,8 @@ private slots:
         // The unlocked row's text is blue; the others black.
         const auto hasPixel = [&](int row, Column column,
                                   const std::function<bool(QColor)>& wanted) {
-            const QRect cell = Cell(row, column);
-            const QRect area(table->viewport()->mapTo(table, cell.topLeft()), cell.size());
+            const QRect rect = cell(row, column);
+            const QRect area(table->viewport()->mapTo(table, rect.topLeft()), rect.size());
             for (int x = area.left(); x <= area.right(); ++x)
                 for (int y = area.top(); y <= area.bottom(); ++y)
                     if (wanted(image.pixelColor(x, y)))
@@ -233,12 +234,12 @@ private slots:
         // Padlocks: both have the yellow body; only the closed one reaches down on its right leg.
         QVERIFY(hasColor(1, Column::Lock, QColor(0xF2, 0xC9, 0x4C)));
         QVERIFY(hasColor(2, Column::Lock, QColor(0xF2, 0xC9, 0x4C)));
-        const QRect lockCell = Cell(1, Column::Lock);
+        const QRect lockCell = cell(1, Column::Lock);
         const QPoint picture((lockCell.width() - 16) / 2, (lockCell.height() - 16) / 2);
         QCOMPARE(pixelIn(1, Column::Lock, picture + QPoint(11, 5)), QColor(0xA0, 0xA0, 0xA0));
         QCOMPARE(pixelIn(2, Column::Lock, picture + QPoint(11, 5)), QColor(212, 237, 241));
         // Clarity is right-aligned: its text "-1" lies in the cell's right half.
-        const QRect clarity = Cell(1, Column::Clarity);
+        const QRect clarity = cell(1, Column::Clarity);
         const QPoint origin = table->viewport()->mapTo(table, clarity.topLeft());
         int leftmostInk = clarity.width();
         for (int x = 0; x < clarity.width(); ++x)
@@ -251,33 +252,33 @@ private slots:
     void tooltipShowsTheWholeCell() {
         const QString subject =
             QStringLiteral("A subject far too long to fit in its narrow column of the table");
-        QByteArray journal = Journal();
-        journal.replace("Dream 1", subject.toLatin1());
-        WriteJournal(journal);
-        Open();
-        QVERIFY(table->fontMetrics().horizontalAdvance(subject) > Cell(1, Column::Subject).width());
+        QByteArray bytes = journal();
+        bytes.replace("Dream 1", subject.toLatin1());
+        writeJournal(bytes);
+        open();
+        QVERIFY(table->fontMetrics().horizontalAdvance(subject) > cell(1, Column::Subject).width());
         const auto tooltipAt = [](QWidget* widget, QPoint position) {
             QHelpEvent event(QEvent::ToolTip, position, widget->mapToGlobal(position));
             QCoreApplication::sendEvent(widget, &event);
             return QToolTip::isVisible() ? QToolTip::text() : QString();
         };
         // A Lock cell has no text, so no tooltip.
-        QCOMPARE(tooltipAt(table->viewport(), Cell(1, Column::Lock).center()), QString());
-        QCOMPARE(tooltipAt(table->viewport(), Cell(1, Column::Subject).center()), subject);
+        QCOMPARE(tooltipAt(table->viewport(), cell(1, Column::Lock).center()), QString());
+        QCOMPARE(tooltipAt(table->viewport(), cell(1, Column::Subject).center()), subject);
         const QHeaderView* header = table->horizontalHeader();
         QCOMPARE(tooltipAt(header->viewport(), QPoint(header->sectionPosition(6) + 2, 2)),
                  QStringLiteral("Clarity"));
     }
 
     void colourSettingThatIsNotANumber() {
-        WriteJournal(Journal());
-        WriteFile(QStringLiteral("DB/ini.txt"), "DreamFontColor red\r\n");
-        Open();
+        writeJournal(journal());
+        writeFile(QStringLiteral("DB/ini.txt"), "DreamFontColor red\r\n");
+        open();
         QCOMPARE(errors, QStringList({"'red' is not a valid integer value"}));
         QVERIFY(!QFile::exists(QStringLiteral("DB/text.htm")));
         errors.clear();
-        Click(2, Column::Clock); // every page fails alike; the table goes on working
-        QCOMPARE(CurrentRow(), 2);
+        click(2, Column::Clock); // every page fails alike; the table goes on working
+        QCOMPARE(currentRow(), 2);
         QCOMPARE(table->currentIndex().row() + 1, 2);
         QCOMPARE(errors, QStringList({"'red' is not a valid integer value"}));
         // Nor does it keep the window open.
@@ -287,20 +288,20 @@ private slots:
     }
 
     void pageLinksOpenOutside() {
-        QByteArray journal = Journal();
-        journal.replace("Text 1", "&lt;a href=\"https://example.org/\"&gt;web&lt;/a&gt; "
-                                  "&lt;a href=\"file:///bin/sh\"&gt;file&lt;/a&gt;");
-        WriteJournal(journal);
+        QByteArray bytes = journal();
+        bytes.replace("Text 1", "&lt;a href=\"https://example.org/\"&gt;web&lt;/a&gt; "
+                                "&lt;a href=\"file:///bin/sh\"&gt;file&lt;/a&gt;");
+        writeJournal(bytes);
         LinkRecorder recorder;
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "Open");
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "Open");
-        Open();
-        emit browser->anchorClicked(QUrl(QStringLiteral("https://example.org/")));
-        emit browser->anchorClicked(QUrl(QStringLiteral("file:///bin/sh")));
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+        open();
+        emit pageView->anchorClicked(QUrl(QStringLiteral("https://example.org/")));
+        emit pageView->anchorClicked(QUrl(QStringLiteral("file:///bin/sh")));
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         QCOMPARE(recorder.opened, QList<QUrl>({QUrl(QStringLiteral("https://example.org/"))}));
-        QVERIFY(browser->toPlainText().startsWith(QStringLiteral("web file")));
+        QVERIFY(pageView->toPlainText().startsWith(QStringLiteral("web file")));
     }
 };
 

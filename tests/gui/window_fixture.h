@@ -5,8 +5,10 @@
 
 #include "core/column.h"
 #include "core/regional.h"
+#include "gui/confirm_box.h"
 #include "gui/error_box.h"
 #include "gui/main_window.h"
+#include "gui/object_names.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,28 +27,28 @@
 #include <QTextBrowser>
 #include <memory>
 
-inline QByteArray ReadFile(const QString& path) {
+inline QByteArray readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-inline void WriteFile(const QString& path, const QByteArray& bytes) {
+inline void writeFile(const QString& path, const QByteArray& bytes) {
     QVERIFY(QDir().mkpath(QFileInfo(path).path()));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-inline void WriteJournal(const QByteArray& bytes) {
-    WriteFile(QStringLiteral("DB/data.xml"), bytes);
+inline void writeJournal(const QByteArray& bytes) {
+    writeFile(QStringLiteral("DB/data.xml"), bytes);
 }
 
 // The data folder DB is the test's own: a fresh temporary folder is the current one while the
 // test runs, and error boxes are recorded in errors instead of blocking on a modal dialog.
-// Call SetUp() from init() and TearDown() from cleanup().
+// Call setUp() from init() and tearDown() from cleanup().
 class FolderFixture : public QObject {
 protected:
-    void SetUp() {
+    void setUp() {
         folder = std::make_unique<QTemporaryDir>();
         QVERIFY(folder->isValid());
         previousFolder = QDir::currentPath();
@@ -55,7 +57,7 @@ protected:
         setErrorBoxHandler([this](const QString& message) { errors.append(message); });
     }
 
-    void TearDown() {
+    void tearDown() {
         setErrorBoxHandler(nullptr);
         QDir::setCurrent(previousFolder);
         folder.reset();
@@ -69,33 +71,46 @@ private:
 };
 
 // The main window on the folder's journal, with its widgets found by object name. Rows count
-// from 1, as a person counts them; 0 is none.
+// from 1, as a person counts them; 0 is none. Questions the window asks (confirmations, the
+// offer of unsaved changes) are recorded in questions and answered with answer, OK by default.
+// Call setUp() from init() and tearDown() from cleanup().
 class WindowFixture : public FolderFixture {
 protected:
-    // How Show() waits: exposed suffices for clicks; typing needs the window active, so that
+    // How show() waits: exposed suffices for clicks; typing needs the window active, so that
     // the keyboard focus lands where the window puts it.
     enum class Wait { Exposed, Active };
 
     explicit WindowFixture(Wait wait = Wait::Exposed) : wait(wait) {}
 
+    void setUp() {
+        FolderFixture::setUp();
+        questions.clear();
+        answer = true;
+        setConfirmHandler([this](const QString& text) {
+            questions.append(text);
+            return answer;
+        });
+    }
+
     // Destroys the window first: it writes its files into the test's folder.
-    void TearDown() {
+    void tearDown() {
         window.reset();
-        FolderFixture::TearDown();
+        setConfirmHandler(nullptr);
+        FolderFixture::tearDown();
     }
 
     // Returns once the journal is loaded and shown, or its error reported.
-    void Create(const Regional& regional = Regional::system()) {
+    void create(const Regional& regional = Regional::system()) {
         window = std::make_unique<MainWindow>(regional);
         QSignalSpy opened(window.get(), &MainWindow::journalOpened);
         QTRY_VERIFY(!opened.isEmpty() || !errors.isEmpty());
-        table = window->findChild<QTableView*>(QStringLiteral("Table"));
-        tabs = window->findChild<QTabBar*>(QStringLiteral("TabControl1"));
-        memo = window->findChild<QPlainTextEdit*>(QStringLiteral("TextMemo"));
-        browser = window->findChild<QTextBrowser*>(QStringLiteral("DreamBrowser"));
+        table = window->findChild<QTableView*>(ObjectName::MainWindow::dreamTable);
+        tabs = window->findChild<QTabBar*>(ObjectName::MainWindow::paneTabs);
+        sourceEditor = window->findChild<QPlainTextEdit*>(ObjectName::MainWindow::sourceEditor);
+        pageView = window->findChild<QTextBrowser*>(ObjectName::MainWindow::pageView);
     }
 
-    void Show() {
+    void show() {
         window->show();
         if (wait == Wait::Active) {
             QApplication::setActiveWindow(window.get());
@@ -105,43 +120,48 @@ protected:
         }
     }
 
-    void Open(const Regional& regional = Regional::system()) {
-        Create(regional);
-        Show();
+    void open(const Regional& regional = Regional::system()) {
+        create(regional);
+        show();
     }
 
-    QModelIndex Index(int row, Column column) const {
+    QModelIndex index(int row, Column column) const {
         return table->model()->index(row - 1, int(column));
     }
 
     // The rectangle of a cell in the viewport.
-    QRect Cell(int row, Column column) const { return table->visualRect(Index(row, column)); }
+    QRect cell(int row, Column column) const { return table->visualRect(index(row, column)); }
 
-    void Click(int row, Column column) {
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, Cell(row, column).center());
+    void click(int row, Column column) {
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell(row, column).center());
     }
 
-    void ClickTab(int index) {
+    void clickTab(int index) {
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
     }
 
-    void Trigger(const char* action) {
-        window->findChild<QAction*>(QString::fromLatin1(action))->trigger();
+    // The action of that object name, as its menu item or shortcut triggers it.
+    void trigger(const QString& action) { window->findChild<QAction*>(action)->trigger(); }
+
+    // Types into whatever has the keyboard focus, as a person does.
+    void type(const QString& text) {
+        for (QChar c : text)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
     }
 
     // A cell's text as the table shows it.
-    QString Shown(int row, Column column) const { return Index(row, column).data().toString(); }
+    QString shown(int row, Column column) const { return index(row, column).data().toString(); }
 
     // The row painted as the current one.
-    int CurrentRow() const {
-        return RowWhere([](const QModelIndex& index) {
+    int currentRow() const {
+        return rowWhere([](const QModelIndex& index) {
             return index.data(Qt::BackgroundRole).value<QColor>() == QColor(241, 216, 76);
         });
     }
 
     // The row painted as the unlocked one: in bold blue, with an open padlock.
-    int UnlockedRow() const {
-        return RowWhere([](const QModelIndex& index) {
+    int unlockedRow() const {
+        return rowWhere([](const QModelIndex& index) {
             return index.data(Qt::FontRole).value<QFont>().bold() &&
                    index.data(Qt::ForegroundRole).value<QColor>() == QColor(22, 153, 201) &&
                    index.siblingAtColumn(int(Column::Lock)).data(Qt::CheckStateRole) ==
@@ -150,22 +170,28 @@ protected:
     }
 
     // The table's open editor of each kind, found by object name; null when none is open.
-    QLineEdit* DateEditor() const { return OpenEditor<QLineEdit>("MaskEdit1"); }
-    QComboBox* ListEditor() const { return OpenEditor<QComboBox>("ComboBox1"); }
+    QLineEdit* dateEditor() const {
+        return openEditor<QLineEdit>(ObjectName::MainWindow::dateEditor);
+    }
+    QComboBox* listEditor() const {
+        return openEditor<QComboBox>(ObjectName::MainWindow::listEditor);
+    }
     // The open editor of the focus cell, of whatever kind.
-    QWidget* CellEditor() const { return table->indexWidget(table->currentIndex()); }
+    QWidget* cellEditor() const { return table->indexWidget(table->currentIndex()); }
 
-    QByteArray Page() const { return ReadFile(QStringLiteral("DB/text.htm")); }
+    QByteArray page() const { return readFile(QStringLiteral("DB/text.htm")); }
 
     std::unique_ptr<MainWindow> window;
     QTableView* table = nullptr;
     QTabBar* tabs = nullptr;
-    QPlainTextEdit* memo = nullptr;
-    QTextBrowser* browser = nullptr;
+    QPlainTextEdit* sourceEditor = nullptr;
+    QTextBrowser* pageView = nullptr;
+    QStringList questions;
+    bool answer = true;
 
 private:
     // The one row that passes the test, 0 when none does, -1 when more than one does.
-    template <typename Test> int RowWhere(Test test) const {
+    template <typename Test> int rowWhere(Test test) const {
         int found = 0;
         for (int row = 0; row < table->model()->rowCount(); ++row) {
             if (!test(table->model()->index(row, int(Column::Subject))))
@@ -177,8 +203,8 @@ private:
         return found;
     }
 
-    template <typename T> T* OpenEditor(const char* name) const {
-        for (T* editor : table->findChildren<T*>(QString::fromLatin1(name)))
+    template <typename T> T* openEditor(QLatin1StringView name) const {
+        for (T* editor : table->findChildren<T*>(name))
             if (editor->isVisible())
                 return editor;
         return nullptr;

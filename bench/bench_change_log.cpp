@@ -4,13 +4,14 @@
 //
 //   bench_change_log [largest]   journals of 1,000 and 1,000,000 records, or only those up to
 //                                `largest` records
+#include "bench_support.h"
 #include "core/change_log.h"
 #include "core/dream_store.h"
+#include "core/error.h"
+#include "core/journal_files.h"
+#include "generated_journal.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,38 +20,15 @@ namespace {
 constexpr int changes = 5000;
 constexpr int flushes = 50;
 
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void writeJournal(const QString& folder, int records) {
-    QFile file(folder + QStringLiteral("/data.xml"));
-    if (!file.open(QIODevice::WriteOnly))
-        std::exit(1);
-    file.write("<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\n<Contents>\n"
-               "<Clocks><clock>time</clock></Clocks><Types><type>dream</type></Types>\n"
-               "<Places><place>home</place></Places><Positions><position>?</position>"
-               "</Positions>\n<Dreams>\n");
-    for (int i = 0; i < records; ++i)
-        file.write(QStringLiteral("<Dream><dt>%1</dt><clock>0</clock><subject>dream %2</subject>"
-                                  "<type>0</type><place>0</place><position>0</position>"
-                                  "<duration>%3</duration><clarity>%4</clarity></Dream>\n")
-                       .arg(30000 + i % 20000)
-                       .arg(i)
-                       .arg(i % 90)
-                       .arg(i % 10)
-                       .toLatin1());
-    file.write("</Dreams>\n</Contents>");
-}
-
 // Seconds per change of the subject of rows spread over the journal.
 double timeChanges(DreamStore& store) {
     const int rows = store.count();
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < changes; ++i)
-        store.setCellText(1 + int(std::int64_t(i) * 7919 % rows), Column::Subject,
-                          QStringLiteral("typed %1").arg(i));
-    return secondsSince(start) / changes;
+    return timed([&] {
+               for (int i = 0; i < changes; ++i)
+                   store.setCellText(1 + int(std::int64_t(i) * 7919 % rows), Column::Subject,
+                                     QStringLiteral("typed %1").arg(i));
+           }).wall /
+           changes;
 }
 } // namespace
 
@@ -58,32 +36,39 @@ int main(int argc, char** argv) {
     const int largest = argc > 1 ? std::atoi(argv[1]) : 1000000;
     std::printf("%10s %14s %14s %10s %12s\n", "records", "change (us)", "logged (us)", "log cost",
                 "flush (ms)");
-    double smallestLogCost = 0;
-    for (int records : {1000, 1000000}) {
-        if (records > largest)
-            continue;
-        QTemporaryDir dir;
-        writeJournal(dir.path(), records);
-        DreamStore store(dir.path());
-        ChangeLog log(dir.path());
+    try {
+        double smallestLogCost = 0;
+        for (int records : {1000, 1000000}) {
+            if (records > largest)
+                continue;
+            QTemporaryDir dir;
+            writeGeneratedJournal(journalFile(dir.path()), {.records = records});
+            DreamStore store(dir.path());
+            ChangeLog log(dir.path());
 
-        const double plain = timeChanges(store);
-        store.setChangeLog(&log);
-        const double logged = timeChanges(store);
+            const double plain = timeChanges(store);
+            store.setChangeLog(&log);
+            const double logged = timeChanges(store);
 
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < flushes; ++i) {
-            store.setCellText(1, Column::Clarity, QString::number(i));
-            log.flush();
+            const double flush = timed([&] {
+                                     for (int i = 0; i < flushes; ++i) {
+                                         store.setCellText(1, Column::Clarity, QString::number(i));
+                                         log.flush();
+                                     }
+                                 }).wall /
+                                 flushes;
+
+            const double logCost = logged - plain;
+            if (smallestLogCost == 0)
+                smallestLogCost = logCost;
+            std::printf("%10d %14.2f %14.2f %10.2f %12.2f\n", records, plain * 1e6, logged * 1e6,
+                        logCost / smallestLogCost, flush * 1e3);
         }
-        const double flush = secondsSince(start) / flushes;
-
-        const double logCost = logged - plain;
-        if (smallestLogCost == 0)
-            smallestLogCost = logCost;
-        std::printf("%10d %14.2f %14.2f %10.2f %12.2f\n", records, plain * 1e6, logged * 1e6,
-                    logCost / smallestLogCost, flush * 1e3);
+    } catch (const Error& error) {
+        std::fprintf(stderr, "bench_change_log: %s\n", error.what());
+        return 1;
     }
     std::printf("log cost: the time a change takes with the log less without it, relative to "
                 "the smallest journal\n");
+    return 0;
 }

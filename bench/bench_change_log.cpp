@@ -5,15 +5,15 @@
 //
 //   bench_change_log [largest]   journals of 1,000 and 1,000,000 records, or only those up to
 //                                `largest` records
+#include "bench_support.h"
 #include "core/change_log.h"
 #include "core/dream_store.h"
+#include "core/error.h"
 #include "core/journal_files.h"
+#include "generated_journal.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,38 +23,15 @@ constexpr int changes = 5000;
 constexpr int flushes = 50;
 constexpr int typedKeys = 2000;
 
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void writeJournal(const QString& folder, int records) {
-    QFile file(folder + QStringLiteral("/data.xml"));
-    if (!file.open(QIODevice::WriteOnly))
-        std::exit(1);
-    file.write("<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\n<Contents>\n"
-               "<Clocks><clock>time</clock></Clocks><Types><type>dream</type></Types>\n"
-               "<Places><place>home</place></Places><Positions><position>?</position>"
-               "</Positions>\n<Dreams>\n");
-    for (int i = 0; i < records; ++i)
-        file.write(QStringLiteral("<Dream><dt>%1</dt><clock>0</clock><subject>dream %2</subject>"
-                                  "<type>0</type><place>0</place><position>0</position>"
-                                  "<duration>%3</duration><clarity>%4</clarity></Dream>\n")
-                       .arg(30000 + i % 20000)
-                       .arg(i)
-                       .arg(i % 90)
-                       .arg(i % 10)
-                       .toLatin1());
-    file.write("</Dreams>\n</Contents>");
-}
-
 // Seconds per change of the subject of rows spread over the journal.
 double timeChanges(DreamStore& store) {
     const int rows = store.count();
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < changes; ++i)
-        store.setCellText(1 + int(std::int64_t(i) * 7919 % rows), Column::Subject,
-                          QStringLiteral("typed %1").arg(i));
-    return secondsSince(start) / changes;
+    return timed([&] {
+               for (int i = 0; i < changes; ++i)
+                   store.setCellText(1 + int(std::int64_t(i) * 7919 % rows), Column::Subject,
+                                     QStringLiteral("typed %1").arg(i));
+           }).wall /
+           changes;
 }
 
 // Seconds per key of a text typed into the first row, the whole text stored at each key as
@@ -62,10 +39,11 @@ double timeChanges(DreamStore& store) {
 double timeTyping(DreamStore& store) {
     const QString typed =
         QStringLiteral("I was flying over the sea. ").repeated(typedKeys / 27 + 1);
-    const auto start = std::chrono::steady_clock::now();
-    for (int keys = 1; keys <= typedKeys; ++keys)
-        store.setText(1, typed.left(keys));
-    return secondsSince(start) / typedKeys;
+    return timed([&] {
+               for (int keys = 1; keys <= typedKeys; ++keys)
+                   store.setText(1, typed.left(keys));
+           }).wall /
+           typedKeys;
 }
 } // namespace
 
@@ -73,44 +51,51 @@ int main(int argc, char** argv) {
     const int largest = argc > 1 ? std::atoi(argv[1]) : 1000000;
     std::printf("%10s %14s %14s %10s %12s %10s %12s %12s\n", "records", "change (us)",
                 "logged (us)", "log cost", "flush (ms)", "key (us)", "logged (us)", "text copies");
-    double smallestLogCost = 0;
-    for (int records : {1000, 1000000}) {
-        if (records > largest)
-            continue;
-        QTemporaryDir dir;
-        writeJournal(dir.path(), records);
-        DreamStore store(dir.path());
-        ChangeLog log(dir.path());
+    try {
+        double smallestLogCost = 0;
+        for (int records : {1000, 1000000}) {
+            if (records > largest)
+                continue;
+            QTemporaryDir dir;
+            writeGeneratedJournal(journalFile(dir.path()), {.records = records});
+            DreamStore store(dir.path());
+            ChangeLog log(dir.path());
 
-        const double plain = timeChanges(store);
-        const double keyPlain = timeTyping(store);
-        store.addObserver(&log);
-        const double logged = timeChanges(store);
+            const double plain = timeChanges(store);
+            const double keyPlain = timeTyping(store);
+            store.addObserver(&log);
+            const double logged = timeChanges(store);
 
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < flushes; ++i) {
-            store.setCellText(1, Column::Clarity, QString::number(i));
+            const double flush = timed([&] {
+                                     for (int i = 0; i < flushes; ++i) {
+                                         store.setCellText(1, Column::Clarity, QString::number(i));
+                                         log.flush();
+                                     }
+                                 }).wall /
+                                 flushes;
+
+            const qint64 logBefore = QFileInfo(changeLogFile(dir.path())).size();
+            const double keyLogged = timeTyping(store);
             log.flush();
+            // Copies of the whole text that the typing left in the log, two bytes a character.
+            const double textCopies =
+                double(QFileInfo(changeLogFile(dir.path())).size() - logBefore) / (2.0 * typedKeys);
+
+            const double logCost = logged - plain;
+            if (smallestLogCost == 0)
+                smallestLogCost = logCost;
+            std::printf("%10d %14.2f %14.2f %10.2f %12.2f %10.2f %12.2f %12.2f\n", records,
+                        plain * 1e6, logged * 1e6, logCost / smallestLogCost, flush * 1e3,
+                        keyPlain * 1e6, keyLogged * 1e6, textCopies);
         }
-        const double flush = secondsSince(start) / flushes;
-
-        const qint64 logBefore = QFileInfo(changeLogFile(dir.path())).size();
-        const double keyLogged = timeTyping(store);
-        log.flush();
-        // Copies of the whole text that the typing left in the log, two bytes a character.
-        const double textCopies =
-            double(QFileInfo(changeLogFile(dir.path())).size() - logBefore) / (2.0 * typedKeys);
-
-        const double logCost = logged - plain;
-        if (smallestLogCost == 0)
-            smallestLogCost = logCost;
-        std::printf("%10d %14.2f %14.2f %10.2f %12.2f %10.2f %12.2f %12.2f\n", records, plain * 1e6,
-                    logged * 1e6, logCost / smallestLogCost, flush * 1e3, keyPlain * 1e6,
-                    keyLogged * 1e6, textCopies);
+    } catch (const Error& error) {
+        std::fprintf(stderr, "bench_change_log: %s\n", error.what());
+        return 1;
     }
     std::printf("log cost: the time a change takes with the log less without it, relative to "
                 "the smallest journal\n");
     std::printf("text copies: how many copies of a text typed key by key (%d keys, one flush) "
                 "the log holds\n",
                 typedKeys);
+    return 0;
 }

@@ -1,56 +1,25 @@
 // bench_statistics: how long View -> Statistics... takes to show its window on a generated
-// 30-year journal (one dream a day with a text of about 1.4 KB and a dream sign or two), against
-// a plain pass that reads every record of the same journal and against gathering the figures
-// alone, measured in the same run. Run by
-// hand (build/bench/bench_statistics [records]); it needs no display.
-#include "core/cp1251.h"
+// 30-year journal (one dream a day with a text of about 1.4 KB, most with a dream sign or more),
+// against a plain pass that reads every record of the same journal and against gathering the
+// figures alone, measured in the same run. Run by hand (build/bench/bench_statistics [records]);
+// it needs no display.
+#include "bench_support.h"
 #include "core/dream_store.h"
+#include "core/error.h"
+#include "core/journal_files.h"
 #include "core/journal_statistics.h"
+#include "generated_journal.h"
 #include "gui/main_window.h"
 #include "gui/object_names.h"
+#include "loaded_window.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
-
-namespace {
-void WriteJournal(const QString& folder, int records) {
-    QDir().mkpath(folder);
-    const char* const signs[] = {"flying", "teeth", "water", "falling", "chase", "exam", "mirror"};
-    const QByteArray text =
-        QByteArray("I walked down a long corridor whose light changed. ").repeated(27);
-    QByteArray xml = "<?xml version=\"1.0\" encoding=\"Windows-1251\"?><Contents>"
-                     "<Clocks><clock>night</clock></Clocks>"
-                     "<Types><type>dream</type><type>lucid</type><type>OOBE</type></Types>"
-                     "<Places><place>home</place><place>work</place><place>sea</place></Places>"
-                     "<Positions><position>?</position><position>back</position></Positions>"
-                     "<Dreams>\n";
-    for (int i = 0; i < records; ++i)
-        xml += "<Dream><dt>" + QByteArray::number(35000 + i) + ".25</dt><clock>0</clock>" +
-               "<subject>" + toCp1251(QStringLiteral("Сон %1").arg(i)) + "</subject><type>" +
-               QByteArray::number(i % 9 == 0    ? 1
-                                  : i % 31 == 0 ? 2
-                                                : 0) +
-               "</type><place>" + QByteArray::number(i % 3) + "</place><position>" +
-               QByteArray::number(i % 2) + "</position><clarity>" + QByteArray::number(i % 6 - 1) +
-               "</clarity><duration>" + QByteArray::number(i % 4 * 15) + "</duration><text>" +
-               text + " #" + signs[i % 7] + " #" + signs[i % 5] + "</text></Dream>\n";
-    xml += "</Dreams></Contents>";
-    QFile file(folder + QStringLiteral("/data.xml"));
-    if (file.open(QIODevice::WriteOnly))
-        file.write(xml);
-}
-
-double Milliseconds(const QElapsedTimer& timer) {
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-} // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -58,47 +27,55 @@ int main(int argc, char** argv) {
     const int records = argc > 1 ? std::atoi(argv[1]) : 10950;
     QTemporaryDir folder;
     QDir::setCurrent(folder.path());
-    WriteJournal(QStringLiteral("DB"), records);
+    try {
+        writeGeneratedJournal(journalFile(QStringLiteral("DB")),
+                              {.records = records, .textLength = 1400});
 
-    QElapsedTimer timer;
-    qint64 checksum = 0;
-    double readAll = 0;
-    double gatherAll = 0; // the figures alone, without the charts
-    {
-        DreamStore store(QStringLiteral("DB"));
-        timer.start();
-        for (int i = 0; i < store.count(); ++i)
-            checksum += store.dream(i).text.size();
-        readAll = Milliseconds(timer);
-        timer.restart();
-        JournalStatistics figures(store.names(NameListKind::Places),
-                                  store.names(NameListKind::Positions));
-        for (int i = 0; i < store.count(); ++i)
-            figures.add(store.dream(i));
-        checksum += figures.topSigns().size();
-        gatherAll = Milliseconds(timer);
+        qint64 checksum = 0;
+        double readAll = 0;
+        double gatherAll = 0; // the figures alone, without the charts
+        {
+            DreamStore store(QStringLiteral("DB"));
+            readAll = timed([&] {
+                          for (int i = 0; i < store.count(); ++i)
+                              checksum += store.dream(i).text.size();
+                      }).wall;
+            gatherAll = timed([&] {
+                            JournalStatistics figures(store.names(NameListKind::Places),
+                                                      store.names(NameListKind::Positions));
+                            for (int i = 0; i < store.count(); ++i)
+                                figures.add(store.dream(i));
+                            checksum += figures.topSigns().size();
+                        }).wall;
+        }
+
+        MainWindow window;
+        showLoaded(window);
+        QAction* statistics = window.findChild<QAction*>(ObjectName::MainWindow::statisticsAction);
+        QWidget* shown = nullptr;
+        const double open =
+            timed([&] {
+                statistics->trigger();
+                shown = window.findChild<QWidget*>(ObjectName::StatisticsWindow::window);
+                QApplication::processEvents(); // lays the charts out and paints them once
+            }).wall;
+        const double reopen = timed([&] {
+                                  statistics->trigger();
+                                  QApplication::processEvents();
+                              }).wall;
+
+        std::printf("records %d (checksum %lld, window %s)\n", records, checksum,
+                    shown && shown->isVisible() ? "shown" : "missing");
+        std::printf("read every record:   %11s\n", millisecondsText(readAll, 1).c_str());
+        std::printf("gather the figures:  %11s (%.1f x the read)\n",
+                    millisecondsText(gatherAll, 1).c_str(), gatherAll / readAll);
+        std::printf("open statistics:     %11s (%.1f x the read)\n",
+                    millisecondsText(open, 1).c_str(), open / readAll);
+        std::printf("open again:          %11s (%.1f x the read)\n",
+                    millisecondsText(reopen, 1).c_str(), reopen / readAll);
+    } catch (const Error& error) {
+        std::fprintf(stderr, "bench_statistics: %s\n", error.what());
+        return 1;
     }
-
-    MainWindow window;
-    window.show();
-    QApplication::processEvents();
-    QAction* statistics = window.findChild<QAction*>(ObjectName::MainWindow::statisticsAction);
-    timer.restart();
-    statistics->trigger();
-    QWidget* shown = window.findChild<QWidget*>(ObjectName::StatisticsWindow::window);
-    QApplication::processEvents(); // lays the charts out and paints them once
-    const double open = Milliseconds(timer);
-    timer.restart();
-    statistics->trigger();
-    QApplication::processEvents();
-    const double reopen = Milliseconds(timer);
-
-    std::printf("records %d (checksum %lld, window %s)\n", records, checksum,
-                shown && shown->isVisible() ? "shown" : "missing");
-    std::printf("read every record:   %8.1f ms\n", readAll);
-    std::printf("gather the figures:  %8.1f ms (%.1f x the read)\n", gatherAll,
-                gatherAll / readAll);
-    std::printf("open statistics:     %8.1f ms (%.1f x the read)\n", open, open / readAll);
-    std::printf("open again:          %8.1f ms (%.1f x the read)\n", reopen, reopen / readAll);
     return 0;
 }

@@ -20,12 +20,13 @@
 // in-process runs tell the allocator to keep freed memory, and take the best of three runs that
 // reuse it; the loads in a fresh process, page faults included, are reported beside them.
 
-#include "core/convert.h"
-#include "core/cp1251.h"
+#include "bench_support.h"
 #include "core/dream_store.h"
 #include "core/error.h"
 #include "core/exchange_sort.h"
-#include "core/strings.h"
+#include "core/journal_files.h"
+#include "core/save_file.h"
+#include "generated_journal.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -34,19 +35,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <chrono>
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <ctime>
 #include <fcntl.h>
-#include <functional>
-#include <iterator>
-#include <malloc.h>
 #include <memory>
 #include <optional>
 #include <pugixml.hpp>
-#include <random>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -58,8 +51,9 @@ namespace {
 const std::vector<int> sizes = {1000, 20000, 100000, 1000000};
 // Views up to this size are also checked against the plain quadratic exchange sort.
 constexpr int exchangeSortLimit = 20000;
-constexpr std::uint64_t seed = 20240607;
 const char* const keyNames[3] = {"date", "clarity", "duration"};
+// In-process figures are the best of this many runs, which reuse the process's memory.
+constexpr int warmRuns = 3;
 
 // The goals, as ratios against their baselines.
 constexpr double loadGoal = 1.3;       // load / bare in-place parse
@@ -70,198 +64,18 @@ constexpr double arrangeGoal = 3.0;    // arrange / std::stable_sort of prepared
 constexpr double arrangeSeconds = 0.1; // any sort or filter of the largest journal
 constexpr double memoryGoal = 1.5;     // resident memory per record / file bytes per record
 
-// --- timing and figures ---
-
-// A time taken both on the clock and as the processor time of the measuring thread. The
-// machine this runs on may be shared: then the clock also counts the waits for a processor,
-// which the processor time leaves out (page faults and the kernel's work included).
-struct Span {
-    double wall = 0;
-    double cpu = 0;
-};
-
-Span slowest(Span a, Span b) {
-    return {std::max(a.wall, b.wall), std::max(a.cpu, b.cpu)};
-}
-
-double threadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-class Timer {
-public:
-    double elapsed() const {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    Span span() const { return {elapsed(), threadSeconds() - startCpu}; }
-
-private:
-    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-    double startCpu = threadSeconds();
-};
-
-// The best of `runs` runs, on the clock and in processor time apart; `run` times itself, so
-// that its set-up and tear-down stay outside.
-template <typename Run> Span best(Run run, int runs = 3) {
-    Span fastest = run();
-    for (int i = 1; i < runs; ++i) {
-        const Span next = run();
-        fastest = {std::min(fastest.wall, next.wall), std::min(fastest.cpu, next.cpu)};
-    }
-    return fastest;
-}
-
-std::string timeText(double seconds) {
-    char text[32];
-    if (seconds < 1e-3)
-        std::snprintf(text, sizeof text, "%.1f us", seconds * 1e6);
-    else if (seconds < 1.0)
-        std::snprintf(text, sizeof text, "%.2f ms", seconds * 1e3);
-    else
-        std::snprintf(text, sizeof text, "%.3f s", seconds);
-    return text;
-}
-
-std::string countText(long long value) {
-    const std::string digits = std::to_string(value);
-    std::string grouped;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && digits[i - 1] != '-' && (digits.size() - i) % 3 == 0)
-            grouped += ',';
-        grouped += digits[i];
-    }
-    return grouped;
-}
-
-std::string ratioText(double ratio) {
-    char text[32];
-    std::snprintf(text, sizeof text, ratio >= 100 ? "%.0fx" : "%.2fx", ratio);
-    return text;
-}
-
-const char* verdict(bool met) {
-    return met ? "met" : "MISSED";
-}
-
 // --- the generated journals ---
 
-// A text as the file holds it: XML-escaped, in Windows-1251.
-QByteArray fileText(QString text) {
-    text.replace(u'&', QStringLiteral("&amp;"));
-    text.replace(u'<', QStringLiteral("&lt;"));
-    text.replace(u'>', QStringLiteral("&gt;"));
-    return toCp1251(text);
-}
-
-void appendList(QByteArray& out, const char* list, const char* item, int firstId, int lastId) {
-    out += QByteArray("\t<") + list + ">\n";
-    for (int id = firstId; id <= lastId; ++id)
-        out += QByteArray("\t\t<") + item + '>' + fileText(loadString(id)) + "</" + item + ">\n";
-    out += QByteArray("\t</") + list + ">\n";
-}
-
-// A journal as the store writes it (tab indentation, Windows-1251) with the default lists, and
-// with the traits of a real one: several dreams a day, some at midnight, sort keys from a
+// The journal of `records` records: several dreams a day, some at midnight, sort keys from a
 // handful of values, mostly ordinary dreams, dreams written down days after they happened, and
-// texts of a few lines to a page, about 1,200 bytes a record in all, as in a journal kept for
-// thirty years (10,950 dreams, 13 MB).
-QByteArray generateJournal(int count) {
-    const char* const subjects[] = {
-        "Полёт над городом",   "Старый дом у реки",   "Экзамен, к которому я не готов",
-        "Лестница без конца",  "Разговор с бабушкой", "Поезд ночью",
-        "Сон во сне",          "Flying over the sea", "The blue door",
-        "Lost at the station", "Cats & dogs",         "Meeting an old friend"};
-    const char* const sentences[] = {
-        "Я стоял на крыше и смотрел на огни города.",
-        "<lucid>Вдруг я понял, что это сон, и прыгнул вверх.</lucid>",
-        "Дальше не помню.",
-        "A long corridor with many doors, one of them <b>blue</b>.",
-        "<lucid>I knew I was dreaming and opened it.</lucid>",
-        "Шёл дождь, я искал ключи и не мог их найти.",
-        "<lucid>Короткое осознание</lucid> — и сразу проснулся.",
-        "We walked along the river & talked about the old house for a long time.",
-        "В комнате было светло, на столе лежали письма, которые я никогда не писал.",
-        "Поезд остановился посреди поля, и все вышли смотреть на звёзды.",
-        "<i>Someone called my name from the other room.</i>",
-        "Я снова сдавал экзамен по физике, но вопросы были на незнакомом языке.",
-        "The staircase went on and on; every landing had a window onto the sea.",
-        "Бабушка налила чай и сказала: «Не торопись, всё успеешь».",
-        "<font color=\"#8000FF\">Цвет неба был фиолетовым.</font>",
-        "I could breathe under water, and the fish were not surprised."};
-    // Minutes after midnight: bedtime hours repeat, so equal times on one day are common.
-    const int minutes[] = {0, 0, 0, 180, 270, 300, 375, 420, 450, 525};
-    const int clarities[] = {-1, -1, 0, 1, 2, 3, 3, 4, 5};
-    const int durations[] = {0, 0, 5, 10, 15, 30, 60};
-
-    std::vector<QByteArray> subjectTexts, sentenceTexts;
-    for (const char* subject : subjects)
-        subjectTexts.push_back(fileText(QString::fromUtf8(subject)));
-    for (const char* sentence : sentences)
-        sentenceTexts.push_back(fileText(QString::fromUtf8(sentence)));
-    const QChar decimalSeparator = Regional::system().decimalSeparator;
-
-    std::mt19937_64 random(seed + std::uint64_t(count));
-    const auto pick = [&random](std::size_t n) { return std::size_t(random() % n); };
-
-    QByteArray out;
-    out.reserve(qsizetype(count) * 1300 + 1024);
-    out += "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\n<Contents>\n";
-    appendList(out, "Clocks", "clock", 2, 7);
-    appendList(out, "Types", "type", 8, 10);
-    appendList(out, "Places", "place", 11, 11);
-    appendList(out, "Positions", "position", 12, 16);
-    out += "\t<Dreams>\n";
-    const auto field = [&out](const char* tag, const QByteArray& value) {
-        out += "\t\t\t<";
-        out += tag;
-        out += '>';
-        out += value;
-        out += "</";
-        out += tag;
-        out += ">\n";
-    };
-    int day = 38000; // 15 January 2004
-    int leftToday = 0;
-    QByteArray text;
-    for (int i = 0; i < count; ++i) {
-        if (leftToday == 0) {
-            day += 1 + int(pick(3) == 0);
-            leftToday = 1 + int(pick(6));
-        }
-        --leftToday;
-        int recordDay = day;
-        if (pick(10) == 0)
-            recordDay -= 1 + int(pick(90));
-        const int minute = pick(8) == 0 ? int(pick(1440)) : minutes[pick(std::size(minutes))];
-        const int type = pick(10) < 8 ? 0 : 1 + int(pick(2));
-
-        // The children in the order in which the store creates them.
-        out += "\t\t<Dream>\n";
-        field("dt", formatFloat(recordDay + minute / 1440.0, decimalSeparator).toLatin1());
-        field("clock", QByteArray::number(int(pick(6))));
-        field("subject", subjectTexts[pick(subjectTexts.size())]);
-        field("type", QByteArray::number(type));
-        field("place", "0");
-        field("position", QByteArray::number(int(pick(5))));
-        field("duration", QByteArray::number(durations[pick(std::size(durations))]));
-        field("clarity", QByteArray::number(clarities[pick(std::size(clarities))]));
-        if (pick(10) != 0) {
-            // Lines of sentences, CR LF between them as the text editor writes them.
-            const std::size_t length = 150 + pick(1900);
-            text.clear();
-            while (std::size_t(text.size()) < length) {
-                if (!text.isEmpty())
-                    text += pick(3) == 0 ? "\r\n" : " ";
-                text += sentenceTexts[pick(sentenceTexts.size())];
-            }
-            field("text", text);
-        }
-        out += "\t\t</Dream>\n";
-    }
-    out += "\t</Dreams>\n</Contents>\n";
-    return out;
+// texts on most records, from a few lines to a page, about 1,200 bytes a record in all, as in a
+// journal kept for thirty years (10,950 dreams, 13 MB).
+JournalShape journalShape(int records) {
+    return {.records = records,
+            .dreamsPerDay = 3,
+            .textLength = 1000,
+            .textSpread = 85,
+            .textPercent = 90};
 }
 
 // Elements nested `depth` deep, or as many side by side: the same bytes, the same elements.
@@ -273,19 +87,6 @@ QByteArray generateNesting(int depth, bool deep) {
         out += QByteArray("<x></x>").repeated(depth);
     out += "</Contents>";
     return out;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        throw Error(QStringLiteral("Cannot write '%1'").arg(path));
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot open '%1'").arg(path));
-    return file.readAll();
 }
 
 // --- baselines ---
@@ -305,7 +106,7 @@ void plainExchangeSort(std::vector<double>& keys, std::vector<int>& indexes) {
 // pugixml on its own: the file read into a buffer and parsed there with the default options.
 // The buffer must outlive the document.
 void bareLoad(pugi::xml_document& document, QByteArray& buffer, const QString& path) {
-    buffer = readFile(path);
+    buffer = readFileWhole(path);
     if (!document.load_buffer_inplace(buffer.data(), std::size_t(buffer.size())))
         throw Error(QStringLiteral("pugixml cannot parse '%1'").arg(path));
 }
@@ -350,36 +151,15 @@ double pageFaultCost() {
 
 // --- runs in a fresh process ---
 
-long long statusKb(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot read /proc/self/status"));
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qsizetype(std::strlen(field)))
-                .trimmed()
-                .split(' ')
-                .first()
-                .toLongLong();
-    throw Error(QStringLiteral("No %1 in /proc/self/status").arg(QString::fromLatin1(field)));
-}
-
-// Starts the peak (VmHWM) over from the present resident size.
-void resetPeak() {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
-        throw Error(QStringLiteral("Cannot reset the peak memory"));
-}
-
 // Child side: load the journal in FOLDER once, with the allocator's default settings, and print
 // the time and the processor time in seconds, then VmHWM before, VmHWM after and VmRSS after in
-// kB, while the loaded journal is still alive.
+// bytes, while the loaded journal is still alive.
 int freshLoad(const QString& what, const QString& folder) {
     QDir::setCurrent(folder);
-    const long long before = statusKb("VmHWM:");
+    const long long before = peakBytes();
     const auto report = [before](Span time) {
-        std::printf("%.9f %.9f %lld %lld %lld\n", time.wall, time.cpu, before, statusKb("VmHWM:"),
-                    statusKb("VmRSS:"));
+        std::printf("%.9f %.9f %lld %lld %lld\n", time.wall, time.cpu, before, peakBytes(),
+                    residentBytes());
     };
     if (what == u"store") {
         const Timer timer;
@@ -389,21 +169,21 @@ int freshLoad(const QString& what, const QString& folder) {
         pugi::xml_document document;
         QByteArray buffer;
         const Timer timer;
-        bareLoad(document, buffer, QStringLiteral("data.xml"));
+        bareLoad(document, buffer, journalFile(QDir::currentPath()));
         report(timer.span());
     }
     return 0;
 }
 
 // Child side: load the journal in FOLDER, then save it, and print VmRSS before the save and
-// VmHWM during it in kB.
+// VmHWM during it in bytes.
 int freshSave(const QString& folder) {
     QDir::setCurrent(folder);
     DreamStore store(QDir::currentPath());
-    const long long before = statusKb("VmRSS:");
+    const long long before = residentBytes();
     resetPeak();
     store.save();
-    std::printf("%lld %lld\n", before, statusKb("VmHWM:"));
+    std::printf("%lld %lld\n", before, peakBytes());
     return 0;
 }
 
@@ -429,8 +209,8 @@ FreshLoadResult runFreshLoad(const char* what, const QString& folder) {
     const QList<QByteArray> fields =
         runChild({QStringLiteral("--fresh-load"), QString::fromLatin1(what), folder}, 5);
     return {{fields[0].toDouble(), fields[1].toDouble()},
-            (fields[3].toLongLong() - fields[2].toLongLong()) * 1024,
-            (fields[4].toLongLong() - fields[2].toLongLong()) * 1024};
+            fields[3].toLongLong() - fields[2].toLongLong(),
+            fields[4].toLongLong() - fields[2].toLongLong()};
 }
 
 struct FreshSaveResult {
@@ -440,7 +220,7 @@ struct FreshSaveResult {
 
 FreshSaveResult runFreshSave(const QString& folder) {
     const QList<QByteArray> fields = runChild({QStringLiteral("--fresh-save"), folder}, 2);
-    return {fields[0].toLongLong() * 1024, fields[1].toLongLong() * 1024};
+    return {fields[0].toLongLong(), fields[1].toLongLong()};
 }
 
 // --- measurements ---
@@ -470,7 +250,7 @@ struct SizeResult {
 };
 
 Span timeArrange(DreamArrangement& arrangement) {
-    return best([&] {
+    return best(warmRuns, [&] {
         const Timer timer;
         arrangement.arrange();
         return timer.span();
@@ -489,12 +269,12 @@ void measureArrange(DreamStore& store, SizeResult& result) {
         arrangement.setAscending(true);
         row.ascending = timeArrange(arrangement);
         const std::vector<double> keys = documentKeys(store, sortKey);
-        row.orderOnly = best([&] {
+        row.orderOnly = best(warmRuns, [&] {
             const Timer timer;
             const std::vector<int> order = exchangeSortOrder(keys, true);
             return timer.span();
         });
-        row.stableSort = best([&] {
+        row.stableSort = best(warmRuns, [&] {
             std::vector<std::pair<double, int>> pairs(keys.size());
             for (std::size_t k = 0; k < keys.size(); ++k)
                 pairs[k] = {keys[k], int(k)};
@@ -530,7 +310,7 @@ void measureCells(DreamStore& store, SizeResult& result) {
     const int rows = store.count();
     qsizetype sink = 0;
     result.cells = 9LL * rows;
-    result.allCells = best([&] {
+    result.allCells = best(warmRuns, [&] {
                           const Timer timer;
                           for (int row = 1; row <= rows; ++row)
                               for (int column = 0; column < tableColumnCount; ++column)
@@ -539,13 +319,15 @@ void measureCells(DreamStore& store, SizeResult& result) {
                       }).wall;
     const auto perCell = [&](int row) {
         constexpr int repeats = 20000;
-        return best([&] {
-                   const Timer timer;
-                   for (int r = 0; r < repeats; ++r)
-                       for (int column = 0; column < tableColumnCount; ++column)
-                           sink += store.cellText(row, Column(column)).size();
-                   return timer.span();
-               }).wall /
+        return best(warmRuns,
+                    [&] {
+                        const Timer timer;
+                        for (int r = 0; r < repeats; ++r)
+                            for (int column = 0; column < tableColumnCount; ++column)
+                                sink += store.cellText(row, Column(column)).size();
+                        return timer.span();
+                    })
+                   .wall /
                (repeats * tableColumnCount);
     };
     result.firstRowCell = perCell(1);
@@ -562,22 +344,18 @@ SizeResult measureSize(int records) {
     if (!folder.isValid())
         throw Error(QStringLiteral("Cannot create a temporary folder"));
     QDir::setCurrent(folder.path());
-    const QString path = folder.filePath(QStringLiteral("data.xml"));
-    {
-        const QByteArray journal = generateJournal(records);
-        result.fileBytes = journal.size();
-        writeFile(path, journal);
-    }
+    const QString path = journalFile(folder.path());
+    result.fileBytes = writeGeneratedJournal(path, journalShape(records));
 
     // Loading: both sides read the file themselves.
     result.storeFresh = runFreshLoad("store", folder.path());
     result.bareFresh = runFreshLoad("pugixml", folder.path());
-    result.load = best([] {
+    result.load = best(warmRuns, [] {
         const Timer timer;
         const auto store = std::make_unique<DreamStore>(QDir::currentPath());
         return timer.span();
     });
-    result.bareLoad = best([&] {
+    result.bareLoad = best(warmRuns, [&] {
         pugi::xml_document document;
         QByteArray buffer;
         const Timer timer;
@@ -593,7 +371,7 @@ SizeResult measureSize(int records) {
         measureArrange(store, result);
         measureCells(store, result);
         // Saving last, since it rewrites the journal.
-        result.save = best([&] {
+        result.save = best(warmRuns, [&] {
             const Timer timer;
             store.save();
             return timer.span();
@@ -604,7 +382,7 @@ SizeResult measureSize(int records) {
         QByteArray buffer;
         bareLoad(document, buffer, path);
         const std::string barePath = folder.filePath(QStringLiteral("bare.xml")).toStdString();
-        result.bareSave = best([&] {
+        result.bareSave = best(warmRuns, [&] {
             const Timer timer;
             bareSave(document, barePath);
             return timer.span();
@@ -632,16 +410,14 @@ NestingResult measureNesting(int depth) {
             throw Error(QStringLiteral("Cannot create a temporary folder"));
         const QByteArray journal = generateNesting(depth, deep);
         result.fileBytes = journal.size();
-        writeFile(folder.filePath(QStringLiteral("data.xml")), journal);
+        writeFileWhole(journalFile(folder.path()), journal);
         DreamStore store(folder.path());
         // Saves of a few milliseconds, mostly the sync: more runs for a steady best.
-        return best(
-            [&] {
-                const Timer timer;
-                store.save();
-                return timer.span();
-            },
-            9);
+        return best(9, [&] {
+            const Timer timer;
+            store.save();
+            return timer.span();
+        });
     };
     result.deep = timeSave(true);
     result.flat = timeSave(false);
@@ -652,14 +428,14 @@ NestingResult measureNesting(int depth) {
 
 // "met" or "MISSED" on the clock and in processor time.
 std::string verdicts(bool wall, bool cpu) {
-    return std::string("wall ") + verdict(wall) + ", cpu " + verdict(cpu);
+    return std::string("wall ") + goalText(wall) + ", cpu " + goalText(cpu);
 }
 
 void printReport(const std::vector<SizeResult>& results, const NestingResult& nesting,
                  double pageFault) {
-    std::printf("\nSomnara store benchmark: in-process figures are the best of 3 runs reusing the "
+    std::printf("\nSomnara store benchmark: in-process figures are the best of %d runs reusing the "
                 "process's memory; journals from seed %llu\n",
-                static_cast<unsigned long long>(seed));
+                warmRuns, static_cast<unsigned long long>(journalSeed));
     std::printf("Times are on the clock (wall) and in processor time of the measuring thread "
                 "(cpu), which leaves out the waits for a processor on a shared machine.\n");
     std::printf("first touch of a fresh memory page on this machine: %s\n",
@@ -722,7 +498,7 @@ void printReport(const std::vector<SizeResult>& results, const NestingResult& ne
                     countText(r.freshSave.peakBytes).c_str(), ratioText(memory).c_str());
     }
     std::printf("   -> time: %s; memory: %s\n", verdicts(saveWall, saveCpu).c_str(),
-                verdict(saveMemory));
+                goalText(saveMemory));
     const double nestingWall = nesting.deep.wall / nesting.flat.wall;
     const double nestingCpu = nesting.deep.cpu / nesting.flat.cpu;
     const bool deepEnough = nesting.depth >= 100000;
@@ -736,7 +512,7 @@ void printReport(const std::vector<SizeResult>& results, const NestingResult& ne
                          deepEnough && nestingCpu <= deepSaveGoal)
                     .c_str());
     goals.emplace_back("3. save within 1.2x save_file + fsync", verdicts(saveWall, saveCpu));
-    goals.emplace_back("3. save's peak memory within 1.2x", verdict(saveMemory));
+    goals.emplace_back("3. save's peak memory within 1.2x", goalText(saveMemory));
     goals.emplace_back("3. 100,000 deep within 2x flat",
                        verdicts(deepEnough && nestingWall <= deepSaveGoal,
                                 deepEnough && nestingCpu <= deepSaveGoal));
@@ -802,11 +578,11 @@ void printReport(const std::vector<SizeResult>& results, const NestingResult& ne
                     countText(r.records).c_str(), countText((long long)perFile).c_str(),
                     countText(r.storeFresh.residentBytes / r.records).c_str(),
                     ratioText(ratio).c_str(),
-                    r.records == largest ? verdict(ratio <= memoryGoal) : "",
+                    r.records == largest ? goalText(ratio <= memoryGoal) : "",
                     countText(r.storeFresh.peakBytes / r.records).c_str(),
                     countText(r.bareFresh.peakBytes / r.records).c_str());
     }
-    goals.emplace_back("6. memory per record within 1.5x its file bytes", verdict(memoryMet));
+    goals.emplace_back("6. memory per record within 1.5x its file bytes", goalText(memoryMet));
 
     std::printf("\ncellText over every row and columns 0..8\n");
     std::printf("%10s  %10s  %12s  %12s  %12s  %12s\n", "records", "all cells", "cells/s",
@@ -835,7 +611,7 @@ int main(int argc, char* argv[]) {
         if (arguments.size() == 3 && arguments[1] == u"--fresh-save")
             return freshSave(arguments[2]);
         if (arguments.size() == 4 && arguments[1] == u"--write-journal") {
-            writeFile(arguments[3], generateJournal(arguments[2].toInt()));
+            writeGeneratedJournal(arguments[3], journalShape(arguments[2].toInt()));
             return 0;
         }
         int largest = sizes.back();
@@ -856,10 +632,8 @@ int main(int argc, char* argv[]) {
         }
 
         const double pageFault = pageFaultCost();
-        // Freed memory stays with the process, so that repeated runs reuse it (see above): no
-        // allocation is mapped apart, and the heap is never given back.
-        mallopt(M_MMAP_MAX, 0);
-        mallopt(M_TRIM_THRESHOLD, -1);
+        // Freed memory stays with the process, so that repeated runs reuse it (see above).
+        keepFreedMemory();
         const Timer total;
         std::vector<SizeResult> results;
         for (const int records : sizes)

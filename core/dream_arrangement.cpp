@@ -4,30 +4,8 @@
 #include "error.h"
 #include "exchange_sort.h"
 
+#include <limits>
 #include <numeric>
-
-namespace {
-// A key the load could not read is read once more from its record, which throws the
-// conversion error that names the value.
-[[noreturn]] void throwUnreadable(const DreamStore& store, int record, DreamKeys::Key key) {
-    const DreamNode dream = store.root().dreams().at(record);
-    switch (key) {
-    case DreamKeys::Key::Date:
-        dream.dt();
-        break;
-    case DreamKeys::Key::Clarity:
-        dream.clarity();
-        break;
-    case DreamKeys::Key::Duration:
-        dream.duration();
-        break;
-    case DreamKeys::Key::Type:
-        dream.type();
-        break;
-    }
-    throw Error(QStringLiteral("A key of record %1 cannot be read").arg(record));
-}
-} // namespace
 
 int DreamArrangement::record(int viewIndex) const {
     if (viewIndex < 0 || viewIndex >= count())
@@ -43,35 +21,42 @@ void DreamArrangement::arrange() {
     sortRecords(keys);
 }
 
-// When a type cannot be read, the view holds every record in document order.
 void DreamArrangement::filterRecords(const DreamKeys& keys) {
     const int n = keys.count();
     view.resize(std::size_t(n));
-    std::iota(view.begin(), view.end(), 0);
-    if (filter == allKinds)
+    if (filter == allKinds) {
+        std::iota(view.begin(), view.end(), 0);
         return;
-    std::vector<int> kept;
-    kept.reserve(view.size());
-    for (int i = 0; i < n; ++i) {
-        const std::optional<std::int32_t> type = keys.integer(DreamKeys::Key::Type, i);
-        if (!type)
-            throwUnreadable(store, i, DreamKeys::Key::Type);
-        if (*type == filter)
-            kept.push_back(i);
     }
-    view = std::move(kept);
+    std::size_t kept = 0;
+    for (int i = 0; i < n; ++i)
+        if (keys.integer(DreamKeys::Key::Type, i) == filter)
+            view[kept++] = i;
+    view.resize(kept);
 }
 
 void DreamArrangement::sortRecords(const DreamKeys& keys) {
-    const DreamKeys::Key key = sortKey == SortKey::Date      ? DreamKeys::Key::Date
-                               : sortKey == SortKey::Clarity ? DreamKeys::Key::Clarity
-                                                             : DreamKeys::Key::Duration;
+    // An unreadable key stands past every readable one in the direction of the sort.
+    const double unreadable = ascending ? std::numeric_limits<double>::infinity()
+                                        : -std::numeric_limits<double>::infinity();
     std::vector<double> values(view.size());
     for (std::size_t k = 0; k < view.size(); ++k) {
         const int record = view[k];
-        if (!keys.readable(key, record))
-            throwUnreadable(store, record, key);
-        values[k] = key == DreamKeys::Key::Date ? *keys.date(record) : *keys.integer(key, record);
+        switch (sortKey) {
+        case SortKey::Date:
+            values[k] = keys.date(record).value_or(unreadable);
+            break;
+        case SortKey::Clarity:
+            values[k] = keys.readable(DreamKeys::Key::Clarity, record)
+                            ? *keys.integer(DreamKeys::Key::Clarity, record)
+                            : unreadable;
+            break;
+        case SortKey::Duration:
+            values[k] = keys.readable(DreamKeys::Key::Duration, record)
+                            ? *keys.integer(DreamKeys::Key::Duration, record)
+                            : unreadable;
+            break;
+        }
     }
     const std::vector<int> order = exchangeSortOrder(values, ascending);
     std::vector<int> sorted(view.size());

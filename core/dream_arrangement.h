@@ -25,9 +25,9 @@ public:
     // The document index of the record at a view index; throws Error outside the view.
     int record(int viewIndex) const;
 
-    // Filters, then sorts, by the store's record keys. A record whose type or key cannot be read
-    // throws its conversion error; when that happens while filtering, the view holds every
-    // record in document order.
+    // Filters, then sorts, by the store's record keys. A record whose key cannot be read sorts
+    // after the readable ones, ascending or descending; a kind filter leaves out a record whose
+    // type cannot be read.
     void arrange();
 
 private:

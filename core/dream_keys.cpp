@@ -2,7 +2,26 @@
 
 namespace {
 constexpr std::uint8_t allUnreadable = 0x0F;
+constexpr std::size_t recordsListed = 10;
 } // namespace
+
+QString unreadableRecordsReport(const std::vector<UnreadableRecord>& records) {
+    QString report = QStringLiteral("%1 records cannot be read whole. They are shown with the "
+                                    "unreadable cells empty, sort after the others, and are "
+                                    "saved as they are:")
+                         .arg(records.size());
+    if (records.size() == 1)
+        report = QStringLiteral("A record cannot be read whole. It is shown with the unreadable "
+                                "cells empty, sorts after the others, and is saved as it is:");
+    for (std::size_t i = 0; i < records.size() && i < recordsListed; ++i)
+        report += QStringLiteral("\nrecord %1 (line %2): %3")
+                      .arg(records[i].record + 1)
+                      .arg(records[i].line)
+                      .arg(records[i].reason);
+    if (records.size() > recordsListed)
+        report += QStringLiteral("\nand %1 more").arg(records.size() - recordsListed);
+    return report;
+}
 
 const std::vector<std::int32_t>& DreamKeys::column(Key key) const {
     return key == Key::Clarity ? clarities : key == Key::Duration ? durations : types;

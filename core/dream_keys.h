@@ -5,6 +5,17 @@
 #include <optional>
 #include <vector>
 
+// A record whose sort or filter key could not be read when the journal was loaded.
+struct UnreadableRecord {
+    int record = -1; // index in the document's <Dreams> order at load
+    int line = 0;    // line of its <Dream> in the file
+    QString reason;  // each unreadable element with its error, e.g. "<clarity>: '' is not ..."
+};
+
+// The report of the unreadable records shown once at start-up: each with its place and reason,
+// the first few of a long list and how many more there are.
+QString unreadableRecordsReport(const std::vector<UnreadableRecord>& records);
+
 // The keys that the arrangement sorts and filters by, for every record in document order, one
 // packed column per key: arranging a million records then reads a few megabytes instead of the
 // whole document. The journal document fills it at load and keeps it current through every

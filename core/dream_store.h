@@ -68,6 +68,12 @@ public:
 
     // The sort and filter keys of every record, in document order.
     const DreamKeys& keys() { return document->keys(); }
+    // The records whose date, clarity, duration or type could not be read at load: they sort
+    // after the others and a kind filter leaves them out; they are saved as they are.
+    const std::vector<UnreadableRecord>& unreadableRecords() const {
+        return document->unreadableRecords();
+    }
+
     QStringList names(NameListKind kind) const;
     QString name(NameListKind kind, int i) const;
     int nameCount(NameListKind kind) const;

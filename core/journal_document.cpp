@@ -114,7 +114,8 @@ void keyElements(pugi::xml_node dream, pugi::xml_node (&elements)[4]) {
 }
 
 // Reads one key into the keys as the getter would read it, and says why when it cannot.
-void readKey(DreamKeys& keys, int record, DreamKeys::Key key, pugi::xml_node element) {
+void readKey(DreamKeys& keys, int record, DreamKeys::Key key, pugi::xml_node element,
+             QString* reason) {
     try {
         // A missing element reads as an empty one.
         const std::string_view value = element ? elementValue(element) : std::string_view();
@@ -122,11 +123,18 @@ void readKey(DreamKeys& keys, int record, DreamKeys::Key key, pugi::xml_node ele
             keys.setDate(record, readFloat(value));
         else
             keys.setInteger(key, record, readInteger(value));
-    } catch (const Error&) {
+    } catch (const Error& error) {
         if (key == DreamKeys::Key::Date)
             keys.setDate(record, std::nullopt);
         else
             keys.setInteger(key, record, std::nullopt);
+        if (reason) {
+            if (!reason->isEmpty())
+                *reason += QStringLiteral("; ");
+            *reason += QStringLiteral("<%1>: %2")
+                           .arg(QLatin1StringView(keyName(key)),
+                                element ? error.message() : QStringLiteral("missing"));
+        }
     }
 }
 } // namespace
@@ -441,6 +449,7 @@ ItemIndex* JournalDocument::indexOf(pugi::xml_node element, const char* itemTag,
 void JournalDocument::indexRecords(ItemIndex& index, const Progress& progress) {
     index.keys = std::make_unique<DreamKeys>();
     DreamKeys& keys = *index.keys;
+    std::vector<qsizetype> offsets;
     constexpr int fetchAhead = 8;
     pugi::xml_node ahead = index.element.first_child();
     for (int step = 0; ahead && step < fetchAhead; ++step)
@@ -459,14 +468,24 @@ void JournalDocument::indexRecords(ItemIndex& index, const Progress& progress) {
         pugi::xml_node elements[4] = {};
         keyElements(dream, elements);
         keys.insert(record);
+        QString reason;
         for (const DreamKeys::Key key : allKeys)
-            readKey(keys, record, key, elements[int(key)]);
+            readKey(keys, record, key, elements[int(key)], &reason);
+        if (!reason.isEmpty()) {
+            unreadable.push_back({record, 0, reason});
+            offsets.push_back(qsizetype(dream.offset_debug()));
+        }
         // The share of the file passed, which the records fill.
         if (progress && record % 65536 == 0 && !text.isEmpty()) {
             const auto at = reinterpret_cast<std::uintptr_t>(dream.name()) -
                             reinterpret_cast<std::uintptr_t>(text.constData());
             progress(std::clamp(double(at) / double(text.size()), 0.0, 1.0));
         }
+    }
+    if (!offsets.empty()) {
+        const std::vector<TextPlace> places = placesInJournalFile(fileName, offsets);
+        for (std::size_t i = 0; i < unreadable.size(); ++i)
+            unreadable[i].line = places[i].line;
     }
 }
 
@@ -478,7 +497,7 @@ void JournalDocument::keyChanged(pugi::xml_node dream, int& record, DreamKeys::K
         record = int(std::find(items.begin(), items.end(), dream) - items.begin());
     if (record == int(items.size()))
         return;
-    readKey(*records->keys, record, key, dream.child(keyName(key)));
+    readKey(*records->keys, record, key, dream.child(keyName(key)), nullptr);
 }
 
 // A whitespace-only text kept as the only content (the load keeps it so that a value of blanks

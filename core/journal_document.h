@@ -157,6 +157,8 @@ public:
 
     // The sort and filter keys of the root's records, in document order.
     const DreamKeys& keys();
+    // The records whose keys could not all be read at load, in document order.
+    const std::vector<UnreadableRecord>& unreadableRecords() const { return unreadable; }
 
 private:
     friend class NodeCollection;
@@ -180,4 +182,5 @@ private:
     ItemIndex* records = nullptr; // the index that holds the keys
     // Elements whose only text, all blanks, was layout that went when they got child elements.
     std::vector<pugi::xml_node> droppedTexts;
+    std::vector<UnreadableRecord> unreadable;
 };

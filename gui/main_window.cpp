@@ -163,6 +163,8 @@ void MainWindow::openLoadedJournal() {
     // The first record's page; a settings file with a colour that is not a number is reported,
     // and the window still opens.
     guarded([this] { pane->showCurrentDream(); });
+    if (!store->unreadableRecords().empty())
+        showError(unreadableRecordsReport(store->unreadableRecords()));
     createDialogs();
     for (QAction* command : journalCommands)
         command->setEnabled(true);

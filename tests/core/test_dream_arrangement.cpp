@@ -112,35 +112,51 @@ private slots:
         QCOMPARE(arrangedView(*dreams), QList<int>({0}));
     }
 
-    void unreadableTypeLeavesEveryRecord() {
-        auto dreams = open({{.dt = "3"}, {.dt = "1", .type = ""}, {.dt = "2"}});
-        dreams->arrangement().setKindFilter(0);
-        QVERIFY_THROWS_EXCEPTION(Error, dreams->arrangement().arrange());
-        QCOMPARE(arrangedView(*dreams), QList<int>({0, 1, 2}));
-    }
-
-    // The error names the value, as reading the record's field would.
-    void unreadableKeyIsReported_data() {
+    // A record whose key cannot be read never stops the arrangement: it sorts after the readable
+    // ones in either direction (among themselves as the exchange sort leaves equal keys), and a
+    // kind filter leaves it out unless every kind is shown.
+    void unreadableKeysSortLast_data() {
         QTest::addColumn<QList<FixtureDream>>("journal");
         QTest::addColumn<int>("sortKey");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("clarity") << QList<FixtureDream>{{.clarity = "1"}, {.clarity = "x"}} << 1
-                                 << "'x' is not a valid integer value";
-        QTest::newRow("duration") << QList<FixtureDream>{{.duration = "-"}, {.duration = "7"}} << 2
-                                  << "'-' is not a valid integer value";
+        QTest::addColumn<bool>("ascending");
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QList<int>>("view");
+        const QList<FixtureDream> emptyType{{.dt = "3"}, {.dt = "1", .type = ""}, {.dt = "2"}};
+        QTest::newRow("type left out by a kind filter")
+            << emptyType << 0 << true << 0 << QList<int>{2, 0};
+        QTest::newRow("type shown with every kind")
+            << emptyType << 0 << true << DreamArrangement::allKinds << QList<int>{1, 2, 0};
+        const QList<FixtureDream> clarities{{.clarity = "1"},
+                                            {.clarity = "x"},
+                                            {.clarity = "3"},
+                                            {.clarity = ""},
+                                            {.clarity = "2"}};
+        QTest::newRow("clarity ascending")
+            << clarities << 1 << true << DreamArrangement::allKinds << QList<int>{0, 4, 2, 3, 1};
+        QTest::newRow("clarity descending")
+            << clarities << 1 << false << DreamArrangement::allKinds << QList<int>{2, 4, 0, 3, 1};
+        const QList<FixtureDream> dates{{.dt = "NaN"}, {.dt = "5"}, {.dt = ""}, {.dt = "4"}};
+        QTest::newRow("date ascending")
+            << dates << 0 << true << DreamArrangement::allKinds << QList<int>{3, 1, 2, 0};
+        QTest::newRow("date descending")
+            << dates << 0 << false << DreamArrangement::allKinds << QList<int>{1, 3, 2, 0};
+        QTest::newRow("duration, filtered")
+            << QList<FixtureDream>{{.duration = "-"}, {.duration = "7"}, {.type = "1"}} << 2 << true
+            << 0 << QList<int>{1, 0};
     }
-    void unreadableKeyIsReported() {
+    void unreadableKeysSortLast() {
         QFETCH(QList<FixtureDream>, journal);
         QFETCH(int, sortKey);
-        QFETCH(QString, message);
+        QFETCH(bool, ascending);
+        QFETCH(int, filter);
+        QFETCH(QList<int>, view);
         auto dreams = open(journal);
-        dreams->arrangement().setSortKey(DreamArrangement::SortKey(sortKey));
-        try {
-            dreams->arrangement().arrange();
-            QFAIL("no error");
-        } catch (const Error& e) {
-            QCOMPARE(e.message(), message);
-        }
+        DreamArrangement& arrange = dreams->arrangement();
+        arrange.setSortKey(DreamArrangement::SortKey(sortKey));
+        arrange.setAscending(ascending);
+        arrange.setKindFilter(filter);
+        arrange.arrange();
+        QCOMPARE(arrangedView(*dreams), view);
     }
 
     // The keys follow every change of a record, so that the next arrangement sees it.
@@ -148,8 +164,9 @@ private slots:
         auto dreams = open({{.dt = "1", .clarity = "x"}, {.dt = "2", .clarity = "1"}});
         DreamArrangement& arrange = dreams->arrangement();
         arrange.setSortKey(DreamArrangement::SortKey::Clarity);
-        QVERIFY_THROWS_EXCEPTION(Error, arrange.arrange());
-        dreams->setCellText(1, Column::Clarity, QStringLiteral("0"));
+        arrange.arrange();
+        QCOMPARE(arrangedView(*dreams), QList<int>({1, 0}));
+        dreams->setCellText(2, Column::Clarity, QStringLiteral("0"));
         arrange.arrange();
         QCOMPARE(arrangedView(*dreams), QList<int>({0, 1}));
         dreams->dreamNode(1).setClarity(-5);
@@ -165,9 +182,10 @@ private slots:
         arrange.setSortKey(DreamArrangement::SortKey::Date);
         arrange.arrange();
         QCOMPARE(arrangedView(*dreams), QList<int>({0, 1}));
-        // A date the file cannot hold as a number cannot be read.
+        // A date the file cannot hold as a number cannot be read, and sorts last.
         dreams->dreamNode(0).setDt(qQNaN());
-        QVERIFY_THROWS_EXCEPTION(Error, arrange.arrange());
+        arrange.arrange();
+        QCOMPARE(arrangedView(*dreams), QList<int>({1, 0}));
     }
 
     // The store's view against the exchange sort over many journals with heavy ties.

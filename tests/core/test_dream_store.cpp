@@ -476,23 +476,43 @@ private slots:
         QCOMPARE(dreams->cellText(1, Column::Subject), QStringLiteral("subject"));
     }
 
-    // Records whose keys cannot be read load while the view does not need those keys, show
-    // the error in their cell, and are saved as they were.
-    void unreadableRecordsLoadAndSaveAsTheyWere() {
-        writeJournal(db,
-                     {{.dt = "2"}, {.dt = "1", .clarity = ""}, {.type = "x", .duration = "9.5"}});
+    // Records whose keys cannot be read are listed once at load, with their place and why; the
+    // rest of the journal works, and those records are saved as they were.
+    void unreadableRecordsAreListedAtLoad() {
+        writeJournal(db, {{.dt = "2"},
+                          {.dt = "NaN", .clarity = ""},
+                          {.dt = "1"},
+                          {.type = "x", .duration = "9.5"}});
         const auto check = [](DreamStore& dreams) {
-            QCOMPARE(dreams.count(), 3);
-            QCOMPARE(dreams.arrangement().record(0), 1);
-            QCOMPARE(dreams.arrangement().record(2), 2);
-            QCOMPARE(messageOf([&] { dreams.cellText(3, Column::Type); }),
-                     QStringLiteral("'x' is not a valid integer value"));
-            QCOMPARE(messageOf([&] { dreams.cellText(1, Column::Clarity); }),
-                     QStringLiteral("'' is not a valid integer value"));
-            QCOMPARE(dreams.cellText(1, Column::Subject), QStringLiteral("subject"));
+            const std::vector<UnreadableRecord>& unreadable = dreams.unreadableRecords();
+            QCOMPARE(unreadable.size(), std::size_t(2));
+            QCOMPARE(unreadable[0].record, 1);
+            QCOMPARE(unreadable[0].reason,
+                     QStringLiteral("<dt>: 'NaN' is not a valid floating point value; "
+                                    "<clarity>: '' is not a valid integer value"));
+            QCOMPARE(unreadable[1].record, 3);
+            QCOMPARE(unreadable[1].reason,
+                     QStringLiteral("<duration>: '9.5' is not a valid integer value; "
+                                    "<type>: 'x' is not a valid integer value"));
+            QCOMPARE(dreams.count(), 4);
+            QCOMPARE(dreams.arrangement().record(0), 2);
+            QCOMPARE(dreams.arrangement().record(3), 1);
+            QCOMPARE(messageOf([&] { dreams.cellText(4, Column::Date); }),
+                     QStringLiteral("'NaN' is not a valid floating point value"));
+            QCOMPARE(dreams.cellText(4, Column::Subject), QStringLiteral("subject"));
         };
         {
             auto dreams = open();
+            QCOMPARE(dreams->unreadableRecords()[0].line, 9);
+            QCOMPARE(dreams->unreadableRecords()[1].line, 11);
+            QCOMPARE(unreadableRecordsReport(dreams->unreadableRecords()),
+                     QStringLiteral("2 records cannot be read whole. They are shown with the "
+                                    "unreadable cells empty, sort after the others, and are saved "
+                                    "as they are:\n"
+                                    "record 2 (line 9): <dt>: 'NaN' is not a valid floating point "
+                                    "value; <clarity>: '' is not a valid integer value\n"
+                                    "record 4 (line 11): <duration>: '9.5' is not a valid integer "
+                                    "value; <type>: 'x' is not a valid integer value"));
             check(*dreams);
             dreams->save();
         }
@@ -504,6 +524,7 @@ private slots:
     void dayCountPastTheDates() {
         writeJournal(db, {{.dt = "9200000000000000000"}, {.dt = "38334"}});
         auto dreams = open();
+        QVERIFY(dreams->unreadableRecords().empty());
         QCOMPARE(dreams->arrangement().record(0), 1);
         QCOMPARE(dreams->cellText(2, Column::Date), QString());
     }

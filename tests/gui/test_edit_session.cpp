@@ -39,6 +39,9 @@ private slots:
     void filesAfterAFixedSession() {
         writeJournal(readFile(fixture("journal.xml")));
         open();
+        // The record with an empty clarity is reported once at start-up.
+        QCOMPARE(errors.size(), 1);
+        errors.clear();
         click(3, Column::Lock);
         edit(3, Column::Subject, QStringLiteral("Flight over the sea"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);

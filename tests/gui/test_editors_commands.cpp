@@ -340,19 +340,27 @@ private slots:
         QCOMPARE(savedRecords()[2].subject, QStringLiteral("Dream 3"));
     }
 
-    void anArrangementThatFailsClosesTheLock() {
+    // A record whose key cannot be read no longer stops a sort: it comes last, and the sort
+    // closes the lock as any sort does.
+    void anUnreadableKeySortsLast() {
         QByteArray bytes = journal(3);
-        bytes.replace("<clarity>3</clarity>", "<clarity></clarity>");
+        bytes.replace("<clarity>1</clarity>", "<clarity></clarity>");
         writeJournal(bytes);
         open();
+        // Reported once at start-up, with its place and reason.
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.takeFirst().endsWith(QStringLiteral(
+                     "record 1 (line 1): <clarity>: '' is not a valid integer value")),
+                 "no report of the unreadable record");
         focusUnlocked(1, Column::Clock);
         QVERIFY(!sourceEditor->isReadOnly());
         trigger(Names::sortByClarityAction);
-        QCOMPARE(errors, QStringList({"'' is not a valid integer value"}));
+        QCOMPARE(errors, QStringList());
         QCOMPARE(unlockedRow(), 0);
         QVERIFY(sourceEditor->isReadOnly());
         QCOMPARE(tabs->currentIndex(), 0);
         QCOMPARE(table->model()->rowCount(), 3);
+        QCOMPARE(table->model()->index(2, 2).data().toString(), QStringLiteral("Dream 1"));
     }
 
     void lockedRowsAndTheLockColumnHaveNoEditor() {

@@ -148,6 +148,11 @@ void TestMainWindow::showsJournalAndKeepsEveryCharacter() {
     writeJournal(toCp1251(journalXml));
     create();
     QVERIFY(table);
+    // The record with an unreadable clarity is reported once, and opens with the rest.
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(
+        errors.takeFirst().contains(QStringLiteral("<clarity>: '' is not a valid integer value")),
+        "no report of the unreadable record");
     QCOMPARE(currentRow(), 1);
     QCOMPARE(unlockedRow(), 0);
     QCOMPARE(table->currentIndex(), index(1, Column::Date));

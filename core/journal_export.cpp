@@ -38,8 +38,14 @@ public:
     }
 
     void flush() {
-        if (!chunk.isEmpty() && device.write(chunk) != chunk.size())
-            throw Error(QStringLiteral("Cannot write the export: %1").arg(device.errorString()));
+        // A write that the disk took in part gives no reason; the next one meets the system's.
+        for (qsizetype written = 0; written < chunk.size();) {
+            const qint64 n = device.write(chunk.constData() + written, chunk.size() - written);
+            if (n <= 0)
+                throw Error(
+                    QStringLiteral("Cannot write the export: %1").arg(device.errorString()));
+            written += n;
+        }
         chunk.clear();
     }
 

@@ -1,6 +1,7 @@
 #include "journal_export.h"
 
 #include "dream_date.h"
+#include "dream_store.h"
 #include "error.h"
 #include "markdown_text.h"
 #include "markup.h"
@@ -211,6 +212,18 @@ std::unique_ptr<DreamWriter> writerFor(ChunkedOutput& out, const ExportOptions& 
 }
 
 } // namespace
+
+ExportOptions journalExportOptions(DreamStore& store, ExportFormat format) {
+    ExportOptions options;
+    options.format = format;
+    options.clocks = store.names(NameListKind::Clocks);
+    options.types = store.names(NameListKind::Types);
+    options.places = store.names(NameListKind::Places);
+    options.positions = store.names(NameListKind::Positions);
+    options.pageStyle = pageStyle(store.settings());
+    options.title = QStringLiteral("Dream journal");
+    return options;
+}
 
 void exportDreams(QIODevice& device, int count, const std::function<Dream(int)>& dreamAt,
                   const ExportOptions& options, const ExportProgress& progress) {

@@ -15,6 +15,7 @@
 #include "gui/dream_table_model.h"
 #include "gui/dream_table_view.h"
 #include "gui/error_box.h"
+#include "gui/export_command.h"
 #include "gui/find_bar.h"
 #include "gui/lists_dialog.h"
 #include "gui/options_dialog.h"
@@ -211,6 +212,10 @@ void MainWindow::createMenus() {
     QMenuBar* mainMenu = menuBar();
     mainMenu->setObjectName(QStringLiteral("MainMenu1"));
     QMenu* fileMenu = addMenu(mainMenu, "File1", QStringLiteral("File"));
+    addCommand(fileMenu, "Export1", QStringLiteral("Export..."), [this] {
+        exportView();
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    addSeparator(fileMenu, "N4");
     addCommand(fileMenu, "Exit1", QStringLiteral("Exit"), [this] { exitNow(); });
 
     QMenu* editMenu = addMenu(mainMenu, "Edit1", QStringLiteral("Edit"));
@@ -324,6 +329,7 @@ void MainWindow::createDialogs() {
     optionsDialog = new OptionsDialog(
         store->settings(), [this] { pane->showCurrentDream(); }, this);
     aboutDialog = new AboutDialog(this);
+    exportCommand = std::make_unique<ExportCommand>(*store, this);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -468,6 +474,13 @@ void MainWindow::showOptionsDialog() {
 
 void MainWindow::showAboutDialog() {
     aboutDialog->exec();
+}
+
+void MainWindow::exportView() {
+    // What was typed into a cell goes into the export too.
+    if (!dreamTable->commitPendingEdit())
+        return;
+    exportCommand->run();
 }
 
 void MainWindow::exitNow() {

@@ -98,6 +98,7 @@ private slots:
     void menuItems_data();
     void menuItems();
     void menuChecksAndShortcut();
+    void fileMenuEndsWithExit();
     void exitClosesAndEndsRun();
     void settingsThatCannotBeWrittenAreReported();
 };
@@ -278,6 +279,8 @@ void TestMainWindow::menuItems_data() {
                             << QString::fromLatin1(parent) << submenu;
     };
     add("File1", "File", "MainMenu1", true);
+    add("Export1", "Export...", "File1", false);
+    add("N4", "", "File1", false);
     add("Exit1", "Exit", "File1", false);
     add("Edit1", "Edit", "MainMenu1", true);
     add("Undo1", "Undo", "Edit1", false);
@@ -362,6 +365,14 @@ void TestMainWindow::menuChecksAndShortcut() {
     action("OOBE1")->trigger();
     action("Ascending1")->trigger();
     QCOMPARE(checked(group), (QStringList{"Clarity1", "OOBE1"}));
+}
+
+void TestMainWindow::fileMenuEndsWithExit() {
+    Create();
+    QStringList items;
+    for (const QAction* action : window->findChild<QMenu*>(QStringLiteral("File1"))->actions())
+        items.append(action->objectName());
+    QCOMPARE(items, (QStringList{"Export1", "N4", "Exit1"}));
 }
 
 void TestMainWindow::exitClosesAndEndsRun() {

@@ -1,6 +1,7 @@
 #include "journal_export.h"
 
 #include "dream_date.h"
+#include "dream_store.h"
 #include "error.h"
 #include "markdown_text.h"
 #include "markup.h"
@@ -38,8 +39,14 @@ public:
     }
 
     void flush() {
-        if (!chunk.isEmpty() && device.write(chunk) != chunk.size())
-            throw Error(QStringLiteral("Cannot write the export: %1").arg(device.errorString()));
+        // A write that the disk took in part gives no reason; the next one meets the system's.
+        for (qsizetype written = 0; written < chunk.size();) {
+            const qint64 n = device.write(chunk.constData() + written, chunk.size() - written);
+            if (n <= 0)
+                throw Error(
+                    QStringLiteral("Cannot write the export: %1").arg(device.errorString()));
+            written += n;
+        }
         chunk.clear();
     }
 
@@ -205,6 +212,18 @@ std::unique_ptr<DreamWriter> writerFor(ChunkedOutput& out, const ExportOptions& 
 }
 
 } // namespace
+
+ExportOptions journalExportOptions(DreamStore& store, ExportFormat format) {
+    ExportOptions options;
+    options.format = format;
+    options.clocks = store.names(NameListKind::Clocks);
+    options.types = store.names(NameListKind::Types);
+    options.places = store.names(NameListKind::Places);
+    options.positions = store.names(NameListKind::Positions);
+    options.pageStyle = pageStyle(store.settings());
+    options.title = QStringLiteral("Dream journal");
+    return options;
+}
 
 void exportDreams(QIODevice& device, int count, const std::function<Dream(int)>& dreamAt,
                   const ExportOptions& options, const ExportProgress& progress) {

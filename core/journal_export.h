@@ -35,6 +35,13 @@ struct ExportOptions {
     QString lucidMark = QStringLiteral("Lucid");
 };
 
+class DreamStore;
+
+// The options of an export of the store's journal in a format: its four name lists, the page
+// style of its settings and the journal's title. A colour setting that is not a whole number
+// throws its conversion error.
+ExportOptions journalExportOptions(DreamStore& store, ExportFormat format);
+
 // Thrown by exportDreams when the progress callback asks to stop.
 class ExportCancelled : public std::exception {
 public:

@@ -19,6 +19,15 @@ void writeFileWhole(const QString& path, const std::function<void(QIODevice&)>& 
         throw SaveError(path, file.errorString());
     try {
         write(file);
+    } catch (const Error& error) {
+        // A write that the device refused is told as the file's failure, with the system's
+        // reason; an error of the writer's own goes on as it is.
+        const bool deviceFailed = file.error() != QFileDevice::NoError;
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        if (deviceFailed)
+            throw SaveError(path, reason);
+        throw;
     } catch (...) {
         file.cancelWriting();
         throw;

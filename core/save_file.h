@@ -24,6 +24,8 @@ QByteArray readFileWhole(const QString& path);
 
 // Replaces the file at path whole: the bytes go to a temporary file that takes the file's place
 // only when everything was written, flushed and found free of device errors. On any failure
-// the previous file stays as it was and SaveError is thrown (or what write threw, unchanged).
+// the previous file stays as it was and SaveError is thrown. What write throws goes on
+// unchanged, except an Error thrown after the device refused a write, which becomes the
+// SaveError of that refusal.
 void writeFileWhole(const QString& path, const QByteArray& bytes);
 void writeFileWhole(const QString& path, const std::function<void(QIODevice&)>& write);

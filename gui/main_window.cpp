@@ -16,6 +16,7 @@
 #include "gui/dream_table_model.h"
 #include "gui/dream_table_view.h"
 #include "gui/error_box.h"
+#include "gui/export_command.h"
 #include "gui/find_bar.h"
 #include "gui/journal_loader.h"
 #include "gui/lists_dialog.h"
@@ -308,6 +309,10 @@ void MainWindow::createMenus() {
     QMenuBar* mainMenu = menuBar();
     mainMenu->setObjectName(Names::menuBar);
     QMenu* fileMenu = addMenu(mainMenu, Names::fileMenu, QStringLiteral("File"));
+    addCommand(fileMenu, Names::exportAction, QStringLiteral("Export..."), [this] {
+        exportView();
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    addSeparator(fileMenu, Names::beforeExitSeparator);
     QAction* exitAction =
         addCommand(fileMenu, Names::exitAction, QStringLiteral("Exit"), [this] { exitNow(); });
 
@@ -435,6 +440,7 @@ void MainWindow::createDialogs() {
     optionsDialog = new OptionsDialog(
         store->settings(), [this] { pane->showCurrentDream(); }, this);
     aboutDialog = new AboutDialog(this);
+    exportCommand = std::make_unique<ExportCommand>(*store, this);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -591,6 +597,13 @@ void MainWindow::showOptionsDialog() {
 
 void MainWindow::showAboutDialog() {
     aboutDialog->exec();
+}
+
+void MainWindow::exportView() {
+    // What was typed into a cell goes into the export too.
+    if (!dreamTable->commitPendingEdit())
+        return;
+    exportCommand->run();
 }
 
 void MainWindow::exitNow() {

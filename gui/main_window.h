@@ -14,6 +14,7 @@ class DreamPane;
 class DreamStore;
 class DreamTableModel;
 class DreamTableView;
+class ExportCommand;
 class FindBar;
 class JournalBackup;
 class JournalLoader;
@@ -88,6 +89,7 @@ private:
     void showListsDialog();
     void showOptionsDialog();
     void showAboutDialog();
+    void exportView();
     void exitNow();
 
     bool commitBeforeArranging(const std::function<void()>& restoreCheck);
@@ -120,6 +122,7 @@ private:
     ListsDialog* listsDialog = nullptr;
     OptionsDialog* optionsDialog = nullptr;
     AboutDialog* aboutDialog = nullptr;
+    std::unique_ptr<ExportCommand> exportCommand;
 
     QAction* ascendingAction = nullptr;
     QActionGroup* sortActions = nullptr;

@@ -22,9 +22,13 @@ inline constexpr QLatin1StringView sourceEditor("TextMemo");
 inline constexpr QLatin1StringView paneTabs("TabControl1");
 inline constexpr QLatin1StringView loadProgress("LoadProgress");
 inline constexpr QLatin1StringView saveProgress("SaveProgress");
+inline constexpr QLatin1StringView exportDialog("ExportDialog");
+inline constexpr QLatin1StringView exportProgress("ExportProgress");
 
 inline constexpr QLatin1StringView menuBar("MainMenu1");
 inline constexpr QLatin1StringView fileMenu("File1");
+inline constexpr QLatin1StringView exportAction("Export1");
+inline constexpr QLatin1StringView beforeExitSeparator("N4");
 inline constexpr QLatin1StringView exitAction("Exit1");
 
 inline constexpr QLatin1StringView editMenu("Edit1");

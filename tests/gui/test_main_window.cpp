@@ -105,6 +105,7 @@ private slots:
     void menuItems_data();
     void menuItems();
     void menuChecksAndShortcut();
+    void fileMenuEndsWithExit();
     void exitClosesAndEndsRun();
     void settingsThatCannotBeWrittenAreReported();
 };
@@ -331,6 +332,8 @@ void TestMainWindow::menuItems_data() {
             << QString(name) << QString::fromLatin1(caption) << QString(parent) << submenu;
     };
     add(Names::fileMenu, "File", Names::menuBar, true);
+    add(Names::exportAction, "Export...", Names::fileMenu, false);
+    add(Names::beforeExitSeparator, "", Names::fileMenu, false);
     add(Names::exitAction, "Exit", Names::fileMenu, false);
     add(Names::editMenu, "Edit", Names::menuBar, true);
     add(Names::undoAction, "Undo", Names::editMenu, false);
@@ -418,6 +421,15 @@ void TestMainWindow::menuChecksAndShortcut() {
     action(Names::showOobeAction)->trigger();
     action(Names::ascendingAction)->trigger();
     QCOMPARE(checked(group), (QStringList{Names::sortByClarityAction, Names::showOobeAction}));
+}
+
+void TestMainWindow::fileMenuEndsWithExit() {
+    create();
+    QStringList items;
+    for (const QAction* action : window->findChild<QMenu*>(Names::fileMenu)->actions())
+        items.append(action->objectName());
+    QCOMPARE(items,
+             (QStringList{Names::exportAction, Names::beforeExitSeparator, Names::exitAction}));
 }
 
 void TestMainWindow::exitClosesAndEndsRun() {

@@ -52,10 +52,8 @@ QString JournalBackup::backUpBeforeSave() {
                             .arg(QDir::toNativeSeparators(backups)));
         // A copy of the same name is this very version, kept by an earlier run.
         if (!QFileInfo::exists(copy))
-            // Through the one whole-file writer, so that no half copy is ever left. The journal
-            // is held in memory anyway; one more copy for a moment costs less than a second
-            // writer.
-            writeFileWhole(copy, readFileWhole(dataFile));
+            // Through the one whole-file writer, so that no half copy is ever left.
+            copyFileWhole(dataFile, copy);
     } catch (const SaveError& error) {
         return reportOf(dataFile, error.reason());
     } catch (const Error& error) {

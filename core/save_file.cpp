@@ -44,14 +44,38 @@ void writeFileWhole(const QString& path, const std::function<void(QIODevice&)>& 
         throw SaveError(path, file.errorString());
 }
 
+namespace {
+void writeAll(QIODevice& device, const QString& path, const char* data, qint64 size) {
+    // A write that the disk took in part gives no reason; the next one meets the system's.
+    for (qint64 written = 0; written < size;) {
+        const qint64 n = device.write(data + written, size - written);
+        if (n <= 0)
+            throw SaveError(path, device.errorString());
+        written += n;
+    }
+}
+} // namespace
+
 void writeFileWhole(const QString& path, const QByteArray& bytes) {
     writeFileWhole(path, [&path, &bytes](QIODevice& device) {
-        // A write that the disk took in part gives no reason; the next one meets the system's.
-        for (qsizetype written = 0; written < bytes.size();) {
-            const qint64 n = device.write(bytes.constData() + written, bytes.size() - written);
-            if (n <= 0)
-                throw SaveError(path, device.errorString());
-            written += n;
+        writeAll(device, path, bytes.constData(), bytes.size());
+    });
+}
+
+void copyFileWhole(const QString& from, const QString& path) {
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Cannot open '%1': %2").arg(from, source.errorString()));
+    writeFileWhole(path, [&](QIODevice& device) {
+        constexpr qint64 pieceSize = 1 << 20;
+        QByteArray piece(pieceSize, Qt::Uninitialized);
+        for (;;) {
+            const qint64 n = source.read(piece.data(), pieceSize);
+            if (n < 0)
+                throw Error(QStringLiteral("Cannot read '%1': %2").arg(from, source.errorString()));
+            if (n == 0)
+                return;
+            writeAll(device, path, piece.constData(), n);
         }
     });
 }

@@ -29,3 +29,7 @@ QByteArray readFileWhole(const QString& path);
 // SaveError of that refusal.
 void writeFileWhole(const QString& path, const QByteArray& bytes);
 void writeFileWhole(const QString& path, const std::function<void(QIODevice&)>& write);
+
+// Copies the file at from to path whole, as writeFileWhole writes, a piece at a time so that a
+// large file is never held in memory. A source that cannot be read throws Error.
+void copyFileWhole(const QString& from, const QString& path);

@@ -24,6 +24,24 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"data.xml"}));
     }
 
+    // A copy of several pieces arrives byte for byte; a source that cannot be read leaves the
+    // copy that was there before.
+    void copiesAFileWhole() {
+        QTemporaryDir dir;
+        const QString from = dir.filePath(QStringLiteral("data.xml"));
+        const QString to = dir.filePath(QStringLiteral("copy.xml"));
+        QByteArray bytes;
+        for (int i = 0; bytes.size() < 3 * (1 << 20) + 5; ++i)
+            bytes += QByteArray::number(i) + ' ';
+        writeFileWhole(from, bytes);
+        copyFileWhole(from, to);
+        QCOMPARE(readFile(to), bytes);
+
+        QVERIFY_THROWS_EXCEPTION(Error, copyFileWhole(dir.filePath(QStringLiteral("none")), to));
+        QCOMPARE(readFile(to), bytes);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"copy.xml", "data.xml"}));
+    }
+
     // A save that fails says where and why, and leaves what was there before.
     void failureKeepsThePreviousFile_data() {
         QTest::addColumn<QString>("failure");

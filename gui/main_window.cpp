@@ -90,16 +90,26 @@ private:
 
 } // namespace
 
-MainWindow::MainWindow(const Regional& regional)
-    : tableHeightRatio(float(designTableHeight) / float(designHeight)) {
+MainWindow::MainWindow(const Regional& regional) : MainWindow(QDir::currentPath(), regional) {}
+
+MainWindow::MainWindow(const QString& journalFolder, const Regional& regional)
+    : journalFolder(journalFolder),
+      tableHeightRatio(float(designTableHeight) / float(designHeight)) {
     setObjectName(Names::window);
-    setWindowTitle(QStringLiteral("Somnara"));
+    // A journal other than the current directory's is named, so that the windows of two
+    // journals can be told apart.
+    const QDir journalDir(journalFolder);
+    if (journalDir.canonicalPath() == QDir::current().canonicalPath())
+        setWindowTitle(QStringLiteral("Somnara"));
+    else
+        setWindowTitle(QStringLiteral("Somnara — %1")
+                           .arg(QDir::toNativeSeparators(journalDir.absolutePath())));
     move(designLeft, designTop);
     resize(designWidth, designHeight);
     setMinimumHeight(windowMinHeight);
     setFont(designFont(QStringLiteral("MS Sans Serif"), 11, QFont::SansSerif));
 
-    const QString dataFolder = QDir::currentPath() + QStringLiteral("/DB");
+    const QString dataFolder = journalDir.filePath(QStringLiteral("DB"));
     // Taken before anything is read, so that a second window touches no file.
     lock = std::make_unique<JournalLock>(dataFolder);
     if (lock->tryLock() != JournalLock::Result::Taken)

@@ -29,11 +29,11 @@ class QSplitter;
 class QTimer;
 
 // The main window: the table of dreams above the text pane, and the main menu. It locks the
-// journal in ./DB and loads the dream store on it for the whole run, on screen at once: while
-// the journal loads, the table area shows how far it has come and only File -> Exit and About
-// work. The table, the pane and the dialogs work on that store. Every change is logged beside the
-// journal as it is made, and the journal is saved when the window closes: by its close box, File ->
-// Exit, a termination signal or the end of the desktop session alike.
+// journal in the folder DB of its journal folder and loads the dream store on it for the whole run,
+// on screen at once: while the journal loads, the table area shows how far it has come and only
+// File -> Exit and About work. The table, the pane and the dialogs work on that store. Every change
+// is logged beside the journal as it is made, and the journal is saved when the window closes: by
+// its close box, File -> Exit, a termination signal or the end of the desktop session alike.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -41,6 +41,9 @@ public:
     // written. A journal that cannot be loaded (a damaged data.xml) is reported once the window
     // is up, and ends the run with exit code 1, the files untouched. The regional rules are the
     // user's, or a test's.
+    explicit MainWindow(const QString& journalFolder,
+                        const Regional& regional = Regional::system());
+    // The journal in the current directory.
     explicit MainWindow(const Regional& regional = Regional::system());
     // Saves nothing: a run that did not close leaves its changes in the log for the next one.
     ~MainWindow() override;
@@ -98,6 +101,7 @@ private:
     void keepTableShare();
     void applyTableShare();
 
+    QString journalFolder;
     // The lock outlives the store and its last save.
     std::unique_ptr<JournalLock> lock;
     std::unique_ptr<DreamStore> store;

@@ -97,6 +97,8 @@ private slots:
     void damagedDataFileStopsStartUp();
     void windowIsUpBeforeTheJournalLoads();
     void closingWhileLoadingSavesNothing();
+    void titleNamesJournalElsewhere_data();
+    void titleNamesJournalElsewhere();
     void columnWidthsFillClientWidth_data();
     void columnWidthsFillClientWidth();
     void columnsFollowVerticalScrollBar();
@@ -247,6 +249,30 @@ void TestMainWindow::closingWhileLoadingSavesNothing() {
     window.reset();
     QCOMPARE(readFile(QStringLiteral("DB/data.xml")), journal);
     QVERIFY(!QFile::exists(QStringLiteral("DB/data.xml.changes")));
+}
+
+void TestMainWindow::titleNamesJournalElsewhere_data() {
+    QTest::addColumn<QString>("journalFolder"); // from the test's folder
+    QTest::addColumn<bool>("named");
+    QTest::newRow("current directory") << "." << false;
+    QTest::newRow("current directory by another path") << "sub/.." << false;
+    QTest::newRow("another folder") << "journals/mine" << true;
+}
+
+void TestMainWindow::titleNamesJournalElsewhere() {
+    QFETCH(QString, journalFolder);
+    QFETCH(bool, named);
+    QVERIFY(QDir().mkpath(QStringLiteral("sub")));
+    QVERIFY(QDir().mkpath(QStringLiteral("journals/mine")));
+    const QString path = QDir::current().absoluteFilePath(journalFolder);
+    create(Regional::system(), path);
+    QVERIFY(table);
+    const QString folder = QDir::cleanPath(path);
+    QCOMPARE(window->windowTitle(),
+             named ? QStringLiteral("Somnara — ") + folder : QStringLiteral("Somnara"));
+    // The journal is that folder's, and nothing is made in the current one.
+    QVERIFY(QFile::exists(folder + QStringLiteral("/DB/data.xml")));
+    QCOMPARE(QFileInfo::exists(QStringLiteral("DB")), !named);
 }
 
 void TestMainWindow::columnWidthsFillClientWidth_data() {

@@ -99,9 +99,11 @@ protected:
         FolderFixture::tearDown();
     }
 
-    // Returns once the journal is loaded and shown, or its error reported.
-    void create(const Regional& regional = Regional::system()) {
-        window = std::make_unique<MainWindow>(regional);
+    // Returns once the journal is loaded and shown, or its error reported. The journal is the
+    // current folder's unless another is named.
+    void create(const Regional& regional = Regional::system(),
+                const QString& journalFolder = QDir::currentPath()) {
+        window = std::make_unique<MainWindow>(journalFolder, regional);
         QSignalSpy opened(window.get(), &MainWindow::journalOpened);
         QTRY_VERIFY(!opened.isEmpty() || !errors.isEmpty());
         table = window->findChild<QTableView*>(ObjectName::MainWindow::dreamTable);
@@ -120,8 +122,9 @@ protected:
         }
     }
 
-    void open(const Regional& regional = Regional::system()) {
-        create(regional);
+    void open(const Regional& regional = Regional::system(),
+              const QString& journalFolder = QDir::currentPath()) {
+        create(regional, journalFolder);
         show();
     }
 

@@ -168,6 +168,7 @@ void TestCommandLine::opensJournalAndSavesOnTermination() {
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QVERIFY2(process.exitCode() == 0, qPrintable(trace));
     QCOMPARE(readFile(journal.filePath(QStringLiteral("DB/ini.txt"))).count("\r\n"), 13);
+    QVERIFY(QFile::exists(QStringLiteral("config/Somnara/state.conf")));
     QCOMPARE(QFileInfo::exists(QStringLiteral("DB")), journalFolder == QStringLiteral("."));
 }
 

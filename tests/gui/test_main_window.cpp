@@ -66,23 +66,6 @@ int sectionsWidth(const QTableView* table) {
     return width;
 }
 
-// Presses the splitter's handle and drags it, as the user does, so that the splitter reports
-// the move.
-void dragSplitter(QSplitter* splitter, int dy) {
-    QSplitterHandle* handle = splitter->handle(1);
-    const QPoint from = handle->rect().center();
-    const QPoint to = from + QPoint(0, dy);
-    QMouseEvent press(QEvent::MouseButtonPress, from, handle->mapToGlobal(from), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(handle, &press);
-    QMouseEvent move(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QCoreApplication::sendEvent(handle, &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, to, handle->mapToGlobal(to), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(handle, &release);
-}
-
 } // namespace
 
 class TestMainWindow : public WindowFixture {

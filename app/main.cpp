@@ -1,3 +1,4 @@
+#include "app/command_line.h"
 #include "core/assertion.h"
 #include "core/error.h"
 #include "gui/error_box.h"
@@ -8,8 +9,21 @@
 #include <memory>
 
 int main(int argc, char* argv[]) {
+    QCoreApplication::setApplicationName(QStringLiteral("Somnara"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(SOMNARA_VERSION));
+
+    // The command line is read with a core application, which needs no display; the GUI
+    // application that follows would need one before --help could be answered.
+    QString journalFolder;
+    {
+        QCoreApplication commandLineApplication(argc, argv);
+        const CommandLine commandLine(QCoreApplication::arguments());
+        if (commandLine.exitCode())
+            return *commandLine.exitCode();
+        journalFolder = commandLine.journalFolder();
+    }
+
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Somnara"));
     // Lets a Wayland desktop match the windows with the installed entry and its icon.
     QApplication::setDesktopFileName(QStringLiteral(SOMNARA_APP_ID));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/" SOMNARA_APP_ID ".svg")));
@@ -17,7 +31,7 @@ int main(int argc, char* argv[]) {
 
     std::unique_ptr<MainWindow> window;
     try {
-        window = std::make_unique<MainWindow>();
+        window = std::make_unique<MainWindow>(journalFolder);
     } catch (const Error& error) {
         // No store exists (the journal is open in another window, or data.xml is damaged), so
         // nothing is saved and the files stay as they are.

@@ -90,16 +90,30 @@ private:
 
 } // namespace
 
-MainWindow::MainWindow(const Regional& regional)
-    : tableHeightRatio(float(designTableHeight) / float(designHeight)) {
+MainWindow::MainWindow(const Regional& regional) : MainWindow(QDir::currentPath(), regional) {}
+
+MainWindow::MainWindow(const QString& journalFolder, const Regional& regional)
+    : journalFolder(journalFolder), remembered(WindowMemory::recall(journalFolder)),
+      tableHeightRatio(
+          remembered.tableShare.value_or(float(designTableHeight) / float(designHeight))) {
     setObjectName(Names::window);
-    setWindowTitle(QStringLiteral("Somnara"));
+    // A journal other than the current directory's is named, so that the windows of two
+    // journals can be told apart.
+    const QDir journalDir(journalFolder);
+    if (journalDir.canonicalPath() == QDir::current().canonicalPath())
+        setWindowTitle(QStringLiteral("Somnara"));
+    else
+        setWindowTitle(QStringLiteral("Somnara — %1")
+                           .arg(QDir::toNativeSeparators(journalDir.absolutePath())));
     move(designLeft, designTop);
     resize(designWidth, designHeight);
+    // The place and size of the last run, at once: only the view waits for the journal.
+    if (!remembered.geometry.isEmpty())
+        restoreGeometry(remembered.geometry);
     setMinimumHeight(windowMinHeight);
     setFont(designFont(QStringLiteral("MS Sans Serif"), 11, QFont::SansSerif));
 
-    const QString dataFolder = QDir::currentPath() + QStringLiteral("/DB");
+    const QString dataFolder = journalDir.filePath(QStringLiteral("DB"));
     // Taken before anything is read, so that a second window touches no file.
     lock = std::make_unique<JournalLock>(dataFolder);
     if (lock->tryLock() != JournalLock::Result::Taken)
@@ -169,6 +183,7 @@ void MainWindow::openLoadedJournal() {
     createDialogs();
     for (QAction* command : journalCommands)
         command->setEnabled(true);
+    restoreView();
 
     flushTimer = new QTimer(this);
     connect(flushTimer, &QTimer::timeout, this, &MainWindow::flushChanges);
@@ -265,6 +280,41 @@ void MainWindow::saveJournalShowingProgress() {
 void MainWindow::endRun() {
     if (close())
         QCoreApplication::exit(0);
+}
+
+WindowMemory MainWindow::windowMemory() const {
+    WindowMemory memory;
+    memory.geometry = saveGeometry();
+    memory.tableShare = tableHeightRatio;
+    memory.sortKey = DreamArrangement::SortKey(sortInForce->data().toInt());
+    memory.ascending = ascendingAction->isChecked();
+    memory.kindFilter = filterInForce->data().toInt();
+    const int row = model->currentRow();
+    if (row >= 0 && row < store->arrangement().count())
+        memory.currentRecord = store->arrangement().record(row);
+    return memory;
+}
+
+void MainWindow::restoreView() {
+    // Through the View menu's own commands, so that its check marks follow. A value that no
+    // command has, or a record that is gone or not in the view, is passed over.
+    const auto choose = [](QActionGroup* group, int value) {
+        for (QAction* action : group->actions())
+            if (action->data().toInt() == value && !action->isChecked())
+                action->trigger();
+    };
+    if (remembered.sortKey)
+        choose(sortActions, int(*remembered.sortKey));
+    if (remembered.ascending && *remembered.ascending != ascendingAction->isChecked())
+        ascendingAction->trigger();
+    if (remembered.kindFilter)
+        choose(filterActions, *remembered.kindFilter);
+    if (remembered.currentRecord) {
+        const int row = store->arrangement().viewIndex(*remembered.currentRecord);
+        if (row >= 0)
+            dreamTable->moveFocus(row);
+    }
+    remembered = WindowMemory();
 }
 
 void MainWindow::createLoadingArea() {
@@ -381,6 +431,15 @@ void MainWindow::createViewMenu(QMenu* viewMenu) {
     addCommand(viewMenu, Names::statisticsAction, QStringLiteral("Statistics..."),
                [this] { StatisticsWindow::showFor(*store, this); });
 
+    // What each item stands for, which the window's memory keeps.
+    sortByDateAction->setData(int(SortKey::Date));
+    sortByDurationAction->setData(int(SortKey::Duration));
+    sortByClarityAction->setData(int(SortKey::Clarity));
+    showAllAction->setData(DreamArrangement::allKinds);
+    showDreamsAction->setData(0);
+    showLucidAction->setData(1);
+    showOobeAction->setData(2);
+
     // The initial checks match the store's initial arrangement: by date, ascending, all kinds.
     sortActions = radioGroup({sortByDateAction, sortByDurationAction, sortByClarityAction});
     sortByDateAction->setChecked(true);
@@ -450,11 +509,16 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->accept();
     } else if (saving) {
         event->ignore();
-    } else if (saveForClose()) {
-        flushTimer->stop();
-        event->accept();
     } else {
-        event->ignore();
+        // Taken before the save, which selects the first row.
+        const WindowMemory memory = windowMemory();
+        if (saveForClose()) {
+            flushTimer->stop();
+            memory.keep(journalFolder);
+            event->accept();
+        } else {
+            event->ignore();
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/dream_arrangement.h"
 #include "core/regional.h"
+#include "gui/window_memory.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -29,18 +30,23 @@ class QSplitter;
 class QTimer;
 
 // The main window: the table of dreams above the text pane, and the main menu. It locks the
-// journal in ./DB and loads the dream store on it for the whole run, on screen at once: while
-// the journal loads, the table area shows how far it has come and only File -> Exit and About
-// work. The table, the pane and the dialogs work on that store. Every change is logged beside the
-// journal as it is made, and the journal is saved when the window closes: by its close box, File ->
-// Exit, a termination signal or the end of the desktop session alike.
+// journal in the folder DB of its journal folder and loads the dream store on it for the whole run,
+// on screen at once: while the journal loads, the table area shows how far it has come and only
+// File -> Exit and About work. The table, the pane and the dialogs work on that store. Every change
+// is logged beside the journal as it is made, and the journal is saved when the window closes: by
+// its close box, File -> Exit, a termination signal or the end of the desktop session alike. What
+// the window looked like (its size, the splitter, the view's order and filter, the current record)
+// is kept for the journal as the window closes, and comes back with it.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // An Error (the journal open in another window) leaves the constructor, and no file is
     // written. A journal that cannot be loaded (a damaged data.xml) is reported once the window
-    // is up, and ends the run with exit code 1, the files untouched. The regional rules are the
-    // user's, or a test's.
+    // is up, and ends the run with exit code 1, the files untouched. The journal is the folder
+    // DB in journalFolder, which exists. The regional rules are the user's, or a test's.
+    explicit MainWindow(const QString& journalFolder,
+                        const Regional& regional = Regional::system());
+    // The journal in the current directory.
     explicit MainWindow(const Regional& regional = Regional::system());
     // Saves nothing: a run that did not close leaves its changes in the log for the next one.
     ~MainWindow() override;
@@ -65,6 +71,10 @@ private:
     bool saveForClose();
     void saveJournalShowingProgress();
     void endRun();
+    // The window's look and view to keep for the next run, and their return once the journal
+    // is loaded.
+    WindowMemory windowMemory() const;
+    void restoreView();
 
     void createLoadingArea();
     void createWidgets();
@@ -98,6 +108,8 @@ private:
     void keepTableShare();
     void applyTableShare();
 
+    QString journalFolder;
+    WindowMemory remembered; // from the last run, until the journal is shown
     // The lock outlives the store and its last save.
     std::unique_ptr<JournalLock> lock;
     std::unique_ptr<DreamStore> store;

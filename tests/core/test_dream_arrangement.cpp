@@ -101,6 +101,9 @@ private slots:
         arrange.arrange();
         QCOMPARE(arrangedView(*dreams), view);
         QCOMPARE(dreams->count(), view.size());
+        // Each shown record is found at its place, and neither a left-out nor a missing one.
+        for (int record = 0; record <= journal.size(); ++record)
+            QCOMPARE(arrange.viewIndex(record), view.indexOf(record));
     }
 
     void settingsWaitForArrange() {

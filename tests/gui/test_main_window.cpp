@@ -66,23 +66,6 @@ int sectionsWidth(const QTableView* table) {
     return width;
 }
 
-// Presses the splitter's handle and drags it, as the user does, so that the splitter reports
-// the move.
-void dragSplitter(QSplitter* splitter, int dy) {
-    QSplitterHandle* handle = splitter->handle(1);
-    const QPoint from = handle->rect().center();
-    const QPoint to = from + QPoint(0, dy);
-    QMouseEvent press(QEvent::MouseButtonPress, from, handle->mapToGlobal(from), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(handle, &press);
-    QMouseEvent move(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QCoreApplication::sendEvent(handle, &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, to, handle->mapToGlobal(to), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(handle, &release);
-}
-
 } // namespace
 
 class TestMainWindow : public WindowFixture {
@@ -97,6 +80,8 @@ private slots:
     void damagedDataFileStopsStartUp();
     void windowIsUpBeforeTheJournalLoads();
     void closingWhileLoadingSavesNothing();
+    void titleNamesJournalElsewhere_data();
+    void titleNamesJournalElsewhere();
     void columnWidthsFillClientWidth_data();
     void columnWidthsFillClientWidth();
     void columnsFollowVerticalScrollBar();
@@ -247,6 +232,30 @@ void TestMainWindow::closingWhileLoadingSavesNothing() {
     window.reset();
     QCOMPARE(readFile(QStringLiteral("DB/data.xml")), journal);
     QVERIFY(!QFile::exists(QStringLiteral("DB/data.xml.changes")));
+}
+
+void TestMainWindow::titleNamesJournalElsewhere_data() {
+    QTest::addColumn<QString>("journalFolder"); // from the test's folder
+    QTest::addColumn<bool>("named");
+    QTest::newRow("current directory") << "." << false;
+    QTest::newRow("current directory by another path") << "sub/.." << false;
+    QTest::newRow("another folder") << "journals/mine" << true;
+}
+
+void TestMainWindow::titleNamesJournalElsewhere() {
+    QFETCH(QString, journalFolder);
+    QFETCH(bool, named);
+    QVERIFY(QDir().mkpath(QStringLiteral("sub")));
+    QVERIFY(QDir().mkpath(QStringLiteral("journals/mine")));
+    const QString path = QDir::current().absoluteFilePath(journalFolder);
+    create(Regional::system(), path);
+    QVERIFY(table);
+    const QString folder = QDir::cleanPath(path);
+    QCOMPARE(window->windowTitle(),
+             named ? QStringLiteral("Somnara — ") + folder : QStringLiteral("Somnara"));
+    // The journal is that folder's, and nothing is made in the current one.
+    QVERIFY(QFile::exists(folder + QStringLiteral("/DB/data.xml")));
+    QCOMPARE(QFileInfo::exists(QStringLiteral("DB")), !named);
 }
 
 void TestMainWindow::columnWidthsFillClientWidth_data() {

@@ -18,8 +18,11 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -43,12 +46,33 @@ inline void writeJournal(const QByteArray& bytes) {
     writeFile(QStringLiteral("DB/data.xml"), bytes);
 }
 
+// Presses the splitter's handle and drags it, as the user does, so that the splitter reports
+// the move.
+inline void dragSplitter(QSplitter* splitter, int dy) {
+    QSplitterHandle* handle = splitter->handle(1);
+    const QPoint from = handle->rect().center();
+    const QPoint to = from + QPoint(0, dy);
+    QMouseEvent press(QEvent::MouseButtonPress, from, handle->mapToGlobal(from), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &press);
+    QMouseEvent move(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, handle->mapToGlobal(to), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &release);
+}
+
 // The data folder DB is the test's own: a fresh temporary folder is the current one while the
-// test runs, and error boxes are recorded in errors instead of blocking on a modal dialog.
+// test runs, and error boxes are recorded in errors instead of blocking on a modal dialog. What
+// the window remembers between runs goes into the test's own settings folder, never the user's.
 // Call setUp() from init() and tearDown() from cleanup().
 class FolderFixture : public QObject {
 protected:
     void setUp() {
+        settingsFolder = std::make_unique<QTemporaryDir>();
+        QVERIFY(settingsFolder->isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder->path());
         folder = std::make_unique<QTemporaryDir>();
         QVERIFY(folder->isValid());
         previousFolder = QDir::currentPath();
@@ -61,11 +85,13 @@ protected:
         setErrorBoxHandler(nullptr);
         QDir::setCurrent(previousFolder);
         folder.reset();
+        settingsFolder.reset();
     }
 
     QStringList errors;
 
 private:
+    std::unique_ptr<QTemporaryDir> settingsFolder;
     std::unique_ptr<QTemporaryDir> folder;
     QString previousFolder;
 };
@@ -99,9 +125,11 @@ protected:
         FolderFixture::tearDown();
     }
 
-    // Returns once the journal is loaded and shown, or its error reported.
-    void create(const Regional& regional = Regional::system()) {
-        window = std::make_unique<MainWindow>(regional);
+    // Returns once the journal is loaded and shown, or its error reported. The journal is the
+    // current folder's unless another is named.
+    void create(const Regional& regional = Regional::system(),
+                const QString& journalFolder = QDir::currentPath()) {
+        window = std::make_unique<MainWindow>(journalFolder, regional);
         QSignalSpy opened(window.get(), &MainWindow::journalOpened);
         QTRY_VERIFY(!opened.isEmpty() || !errors.isEmpty());
         table = window->findChild<QTableView*>(ObjectName::MainWindow::dreamTable);
@@ -120,8 +148,9 @@ protected:
         }
     }
 
-    void open(const Regional& regional = Regional::system()) {
-        create(regional);
+    void open(const Regional& regional = Regional::system(),
+              const QString& journalFolder = QDir::currentPath()) {
+        create(regional, journalFolder);
         show();
     }
 

@@ -533,7 +533,6 @@ void MainWindow::filterBy(int kind) {
     filterInForce = filterActions->checkedAction();
     changeView([this, kind] { model->filterBy(kind); });
     const int count = model->rowCount();
-    // Column Date: the selection must not be taken for a click on a Lock cell.
     if (count > 0 && model->currentRow() >= count)
         dreamTable->moveFocus(count - 1);
     if (count > 0 && model->currentRow() == DreamTableModel::noRow)

@@ -1,0 +1,352 @@
+#include "core/cp1251.h"
+#include "core/journal_document.h"
+#include "gui/object_names.h"
+#include "window_fixture.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace {
+
+namespace Names = ObjectName::MainWindow;
+
+// Records on consecutive days: record i (from 1) has subject "Dream i", duration 10 i and text
+// "Text i"; odd records are dreams, even ones lucid.
+QByteArray journal(int records = 10) {
+    QString xml = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"Windows-1251\"?><Contents>"
+        "<Clocks><clock>night</clock><clock>morning</clock><clock>evening</clock></Clocks>"
+        "<Types><type>dream</type><type>lucid</type><type>OOBE</type></Types>"
+        "<Places><place>home</place><place>work</place></Places>"
+        "<Positions><position>back</position><position>side</position></Positions><Dreams>");
+    for (int i = 1; i <= records; ++i)
+        xml += QStringLiteral("<Dream><dt>%1</dt><clock>0</clock><subject>Dream %2</subject>"
+                              "<type>%3</type><place>0</place><position>0</position>"
+                              "<clarity>%2</clarity><duration>%4</duration><text>Text %2</text>"
+                              "</Dream>")
+                   .arg(38000 + i)
+                   .arg(i)
+                   .arg(i % 2 == 0 ? 1 : 0)
+                   .arg(10 * i);
+    return toCp1251(xml + QStringLiteral("</Dreams></Contents>"));
+}
+
+struct Record {
+    double dt;
+    int clock, type, place, clarity, duration;
+    QString subject, text;
+
+    bool operator==(const Record&) const = default;
+};
+
+// The records of DB/data.xml in document order.
+QList<Record> readJournal() {
+    JournalDocument document(QStringLiteral("DB/data.xml"), u'.');
+    const DreamList dreams = document.root().dreams();
+    QList<Record> records;
+    for (int i = 0; i < dreams.count(); ++i) {
+        const DreamNode d = dreams.at(i);
+        records.append({d.dt(), d.clock(), d.type(), d.place(), d.clarity(), d.duration(),
+                        d.subject(), d.text()});
+    }
+    return records;
+}
+
+QString describe(const Record& record) {
+    return QStringLiteral("%1 / %2 / clarity %3 / duration %4 / place %5 / clock %6 / dt %7")
+        .arg(record.subject, record.text)
+        .arg(record.clarity)
+        .arg(record.duration)
+        .arg(record.place)
+        .arg(record.clock)
+        .arg(record.dt);
+}
+
+// Every record but those at the given document indexes is as it was.
+void expectUnchangedBut(const QList<Record>& before, const QList<Record>& after,
+                        std::initializer_list<int> changed) {
+    for (int i = 0; i < before.size(); ++i)
+        if (std::find(changed.begin(), changed.end(), i) == changed.end())
+            QVERIFY2(before[i] == after[i],
+                     qPrintable(QStringLiteral("record %1: %2 became %3")
+                                    .arg(i + 1)
+                                    .arg(describe(before[i]), describe(after[i]))));
+}
+
+// A key as a person presses it, by name ("Left", "Ctrl+End", "F2") or as the one character it
+// types.
+void press(const QString& key) {
+    QWidget* target = QApplication::focusWidget();
+    QVERIFY(target);
+    if (key.size() == 1) {
+        QTest::keyClick(target, key.front().toLatin1());
+        return;
+    }
+    const QKeySequence sequence(key);
+    QCOMPARE(sequence.count(), 1);
+    QTest::keyClick(target, sequence[0].key(), sequence[0].keyboardModifiers());
+}
+
+} // namespace
+
+class TestKeyboard : public WindowFixture {
+    Q_OBJECT
+
+public:
+    // Keys go where the keyboard focus is, which needs the window active.
+    TestKeyboard() : WindowFixture(Wait::Active) {}
+
+private:
+    QWidget* focus() const { return QApplication::focusWidget(); }
+
+    // Closes the window, which stores a pending edit, and reads what it saved.
+    QList<Record> savedRecords() {
+        if (window)
+            window->close();
+        window.reset();
+        return readJournal();
+    }
+
+    void clickInSource() {
+        QTest::mouseClick(sourceEditor->viewport(), Qt::LeftButton, {},
+                          sourceEditor->viewport()->rect().center());
+        QCOMPARE(focus(), sourceEditor);
+    }
+
+    QAction* action(QLatin1StringView name) const { return window->findChild<QAction*>(name); }
+
+private slots:
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
+
+    // After a row is unlocked, the keys meant for the table stay in the table: none is typed
+    // into the dream's text. Each script starts by clicking the padlock of row 1.
+    void keysStayInTheTable_data() {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("editedColumn");
+        QTest::addColumn<int>("duration"); // record 1's, as saved
+        QTest::addColumn<int>("clarity");
+        // Letters open the Duration cell's editor and go into it; Enter refuses what does not
+        // convert, and Escape drops it.
+        QTest::newRow("as reported")
+            << QStringList{"Left", "Z", "Z", "Left", "F2", "7", "Enter"}
+            << "'Z7Z' is not a valid integer value" << int(Column::Duration) << 10 << 1;
+        QTest::newRow("digits where F2 opened the cell")
+            << QStringList{"Left", "Left", "F2", "7", "Enter"} << QString() << int(Column::Clarity)
+            << 10 << 7;
+        QTest::newRow("typed into the cell")
+            << QStringList{"Left", "1", "2", "Left", "F2", "7", "Enter"} << QString()
+            << int(Column::Duration) << 172 << 1;
+        QTest::newRow("down and back") << QStringList{"Down", "Up", "Left", "4", "Enter"}
+                                       << QString() << int(Column::Duration) << 4 << 1;
+    }
+    void keysStayInTheTable() {
+        QFETCH(QStringList, keys);
+        QFETCH(QString, error);
+        QFETCH(int, editedColumn);
+        QFETCH(int, duration);
+        QFETCH(int, clarity);
+        writeJournal(journal());
+        const QList<Record> before = readJournal();
+        open();
+        click(1, Column::Lock);
+        QCOMPARE(unlockedRow(), 1);
+        QVERIFY(sourceEditor->isVisible() && !sourceEditor->isReadOnly());
+        for (const QString& key : keys) {
+            press(key);
+            QVERIFY2(focus() != sourceEditor,
+                     qPrintable(key + QStringLiteral(" gave the source the focus")));
+        }
+        QCOMPARE(sourceEditor->toPlainText(), QStringLiteral("Text 1"));
+        QCOMPARE(table->currentIndex(), index(1, Column(editedColumn)));
+        QCOMPARE(errors, error.isEmpty() ? QStringList() : QStringList{error});
+        if (!error.isEmpty()) {
+            QCOMPARE(focus(), cellEditor());
+            press(QStringLiteral("Esc"));
+        }
+        QCOMPARE(unlockedRow(), 1);
+        Record expected = before[0];
+        expected.duration = duration;
+        expected.clarity = clarity;
+        const QList<Record> saved = savedRecords();
+        QCOMPARE(describe(saved[0]), describe(expected));
+        expectUnchangedBut(before, saved, {0});
+    }
+
+    // Tab goes from the table to the pane's editor or page, on to the tabs and back to the
+    // table; Shift+Tab goes the other way. The arrow keys never leave the table.
+    void tabMovesBetweenTableAndPane_data() {
+        QTest::addColumn<bool>("unlocked");
+        QTest::newRow("a locked record's page") << false;
+        QTest::newRow("an unlocked record's source") << true;
+    }
+    void tabMovesBetweenTableAndPane() {
+        QFETCH(bool, unlocked);
+        writeJournal(journal());
+        const QList<Record> before = readJournal();
+        open();
+        if (unlocked)
+            click(1, Column::Lock);
+        click(1, Column::Date);
+        QWidget* shownText = unlocked ? static_cast<QWidget*>(sourceEditor) : pageView;
+        QVERIFY(shownText->isVisible());
+        for (QWidget* expected : QList<QWidget*>{shownText, tabs, table}) {
+            press(QStringLiteral("Tab"));
+            QCOMPARE(focus(), expected);
+        }
+        for (QWidget* expected : QList<QWidget*>{tabs, shownText, table}) {
+            press(QStringLiteral("Shift+Tab"));
+            QCOMPARE(focus(), expected);
+        }
+        // The table's own keys, at its edges.
+        for (const char* key : {"Up", "Left", "Home", "PgUp", "Ctrl+Home"}) {
+            press(QString::fromLatin1(key));
+            QCOMPARE(focus(), table);
+        }
+        for (const char* key : {"Down", "Right", "End", "PgDown", "Ctrl+End"}) {
+            press(QString::fromLatin1(key));
+            QCOMPARE(focus(), table);
+        }
+        QCOMPARE(table->currentIndex(), index(10, Column::Lock));
+        QCOMPARE(unlockedRow(), unlocked ? 1 : 0);
+        QCOMPARE(errors, QStringList());
+        expectUnchangedBut(before, savedRecords(), {});
+    }
+
+    // Tab from a cell's editor stores the edit, as Enter does, and goes on to the source; an
+    // edit that does not convert keeps the editor open, in use.
+    void tabFromACellEditor() {
+        writeJournal(journal());
+        const QList<Record> before = readJournal();
+        open();
+        click(2, Column::Lock);
+        click(2, Column::Clarity);
+        press(QStringLiteral("F2"));
+        type(QStringLiteral("4b"));
+        press(QStringLiteral("Tab"));
+        QCOMPARE(errors, QStringList{"'4b' is not a valid integer value"});
+        QVERIFY(cellEditor());
+        QCOMPARE(focus(), cellEditor());
+        errors.clear();
+
+        press(QStringLiteral("Backspace"));
+        press(QStringLiteral("Tab"));
+        QVERIFY(!cellEditor());
+        QCOMPARE(shown(2, Column::Clarity), QStringLiteral("4"));
+        QCOMPARE(focus(), sourceEditor);
+        press(QStringLiteral("Ctrl+End"));
+        type(QStringLiteral(" too"));
+        press(QStringLiteral("Shift+Tab"));
+        QCOMPARE(focus(), table);
+        QCOMPARE(table->currentIndex(), index(2, Column::Clarity));
+        QCOMPARE(errors, QStringList());
+        const QList<Record> saved = savedRecords();
+        QCOMPARE(saved[1].clarity, 4);
+        QCOMPARE(saved[1].text, QStringLiteral("Text 2 too"));
+        expectUnchangedBut(before, saved, {1});
+    }
+
+    // Picking the Edit tab is asking to type into the source; the View tab leaves the focus on
+    // the tabs.
+    void editTabTakesTheFocusToTheSource() {
+        writeJournal(journal());
+        open();
+        click(3, Column::Lock);
+        click(3, Column::Subject);
+        QCOMPARE(focus(), table);
+        clickTab(0);
+        QVERIFY(pageView->isVisible());
+        clickTab(1);
+        QCOMPARE(focus(), sourceEditor);
+        type(QStringLiteral("x"));
+        QCOMPARE(sourceEditor->toPlainText(), QStringLiteral("xText 3"));
+        QCOMPARE(errors, QStringList());
+    }
+
+    // Moving onto a Lock cell with the keyboard leaves its lock alone; Space, Enter and a click
+    // open or close it.
+    void padlockOpensOnlyWhenAsked_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("unlockedBefore");
+        QTest::addColumn<int>("row"); // where the key lands
+        QTest::newRow("Right onto a closed lock") << "Right" << false << 4;
+        QTest::newRow("End onto a closed lock") << "End" << false << 4;
+        QTest::newRow("Ctrl+End onto a closed lock") << "Ctrl+End" << false << 10;
+        QTest::newRow("Right onto an open lock") << "Right" << true << 4;
+        QTest::newRow("End onto an open lock") << "End" << true << 4;
+    }
+    void padlockOpensOnlyWhenAsked() {
+        QFETCH(QString, key);
+        QFETCH(bool, unlockedBefore);
+        QFETCH(int, row);
+        writeJournal(journal());
+        open();
+        if (unlockedBefore)
+            click(row, Column::Lock);
+        click(4, Column::Duration);
+        press(key);
+        QCOMPARE(table->currentIndex(), index(row, Column::Lock));
+        QCOMPARE(currentRow(), row);
+        QCOMPARE(unlockedRow(), unlockedBefore ? row : 0);
+        QCOMPARE(focus(), table);
+        press(QStringLiteral("Space"));
+        QCOMPARE(unlockedRow(), unlockedBefore ? 0 : row);
+        press(QStringLiteral("Enter"));
+        QCOMPARE(unlockedRow(), unlockedBefore ? row : 0);
+        QCOMPARE(tabs->currentIndex(), unlockedBefore ? 1 : 0);
+        QCOMPARE(sourceEditor->isReadOnly(), !unlockedBefore);
+        click(row, Column::Lock);
+        QCOMPARE(unlockedRow(), unlockedBefore ? 0 : row);
+        QCOMPARE(focus(), table);
+        QCOMPARE(errors, QStringList());
+    }
+
+    // Escape in the date and the list editor puts the cell back and closes the editor, as in
+    // the text cells.
+    void escapePutsTheCellBack_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("date") << int(Column::Date) << QStringList{"3", "1", "1", "2"};
+        QTest::newRow("date that does not convert")
+            << int(Column::Date) << QStringList{"3", "1", "0", "2"};
+        QTest::newRow("list") << int(Column::Clock) << QStringList{"Down", "Down"};
+        QTest::newRow("text") << int(Column::Subject) << QStringList{"G", "o", "n", "e"};
+    }
+    void escapePutsTheCellBack() {
+        QFETCH(int, column);
+        QFETCH(QStringList, keys);
+        writeJournal(journal());
+        const QList<Record> before = readJournal();
+        open();
+        click(3, Column::Lock);
+        click(3, Column(column));
+        const QString shownBefore = shown(3, Column(column));
+        press(QStringLiteral("F2"));
+        QWidget* editor = cellEditor();
+        QVERIFY(editor);
+        for (const QString& key : keys)
+            press(key);
+        press(QStringLiteral("Esc"));
+        QVERIFY(!cellEditor());
+        QCOMPARE(focus(), table);
+        QCOMPARE(shown(3, Column(column)), shownBefore);
+        QCOMPARE(unlockedRow(), 3);
+        // Leaving the cell stores nothing, and the editor opens on the cell as it is.
+        press(QStringLiteral("Down"));
+        press(QStringLiteral("Up"));
+        press(QStringLiteral("F2"));
+        QVERIFY(cellEditor());
+        press(QStringLiteral("Esc"));
+        QCOMPARE(errors, QStringList());
+        expectUnchangedBut(before, savedRecords(), {});
+    }
+
+};
+
+QTEST_MAIN(TestKeyboard)
+#include "test_keyboard.moc"

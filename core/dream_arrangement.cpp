@@ -4,6 +4,7 @@
 #include "error.h"
 #include "exchange_sort.h"
 
+#include <algorithm>
 #include <limits>
 #include <numeric>
 
@@ -13,6 +14,11 @@ int DreamArrangement::record(int viewIndex) const {
                         .arg(viewIndex)
                         .arg(count()));
     return view[std::size_t(viewIndex)];
+}
+
+int DreamArrangement::viewIndex(int record) const {
+    const auto found = std::find(view.cbegin(), view.cend(), record);
+    return found == view.cend() ? -1 : int(found - view.cbegin());
 }
 
 void DreamArrangement::arrange() {

@@ -24,6 +24,8 @@ public:
     int count() const { return int(view.size()); }
     // The document index of the record at a view index; throws Error outside the view.
     int record(int viewIndex) const;
+    // The view index of the record at a document index; -1 when the view leaves it out.
+    int viewIndex(int record) const;
 
     // Filters, then sorts, by the store's record keys. A record whose key cannot be read sorts
     // after the readable ones, ascending or descending; a kind filter leaves out a record whose

@@ -546,12 +546,16 @@ void MainWindow::newDream() {
     if (!dreamTable->commitPendingEdit())
         return;
     // The new record is of the filtered kind, so it always shows; it is not selected, and the
-    // current and unlocked rows keep their numbers.
+    // current row keeps its number, while the lock stays with its record.
     changeView([this] { model->newDream(); });
-    if (model->rowCount() == 1)
+    if (model->rowCount() == 1) {
         dreamTable->moveFocus(0);
-    else
-        pane->showCurrentDream(); // the new record may have taken the current row's place
+        return;
+    }
+    // The new record may have taken the current row's place, and the unlocked record may have
+    // left it.
+    pane->applyLockState();
+    pane->showCurrentDream();
 }
 
 void MainWindow::deleteDream() {
@@ -562,6 +566,7 @@ void MainWindow::deleteDream() {
     changeView([this] { model->deleteDream(model->currentRow()); });
     const int count = model->rowCount();
     if (count == 0) {
+        pane->applyLockState();
         pane->showPage(QString());
         return;
     }

@@ -101,6 +101,9 @@ private slots:
         arrange.arrange();
         QCOMPARE(arrangedView(*dreams), view);
         QCOMPARE(dreams->count(), view.size());
+        // And back: where each record of the document is shown, if it is.
+        for (int record = 0; record < dreams->recordCount(); ++record)
+            QCOMPARE(arrange.viewIndex(record), int(view.indexOf(record)));
     }
 
     void settingsWaitForArrange() {

@@ -346,6 +346,82 @@ private slots:
         expectUnchangedBut(before, savedRecords(), {});
     }
 
+    // The lock belongs to its record: New and Delete move the rows, and the lock goes with its
+    // record, or closes when the record is deleted. What is typed then goes into that record.
+    void lockStaysWithItsRecord_data() {
+        QTest::addColumn<bool>("descending");
+        QTest::addColumn<int>("unlock");   // the row unlocked first
+        QTest::addColumn<int>("deleted");  // the row deleted, 0 for New
+        QTest::addColumn<int>("unlocked"); // the row unlocked after, 0 for none
+        QTest::addColumn<int>("record");   // the unlocked record, from 1 in the document
+        // Descending, a new record of today comes first.
+        QTest::newRow("new above it") << true << 1 << 0 << 2 << 10;
+        QTest::newRow("new below it") << false << 1 << 0 << 1 << 1;
+        QTest::newRow("a row above deleted") << false << 5 << 2 << 4 << 5;
+        QTest::newRow("a row below deleted") << true << 5 << 8 << 5 << 6;
+        QTest::newRow("its own row deleted") << false << 5 << 5 << 0 << 0;
+    }
+    void lockStaysWithItsRecord() {
+        QFETCH(bool, descending);
+        QFETCH(int, unlock);
+        QFETCH(int, deleted);
+        QFETCH(int, unlocked);
+        QFETCH(int, record);
+        writeJournal(journal());
+        const QList<Record> before = readJournal();
+        open();
+        if (descending)
+            trigger(Names::ascendingAction);
+        click(unlock, Column::Lock);
+        if (deleted == 0) {
+            trigger(Names::newDreamAction);
+        } else {
+            click(deleted, Column::Subject);
+            trigger(Names::deleteDreamAction);
+        }
+        QCOMPARE(unlockedRow(), unlocked);
+        // The pane shows the current record as its lock says.
+        const bool currentUnlocked = unlocked != 0 && currentRow() == unlocked;
+        QCOMPARE(tabs->currentIndex(), currentUnlocked ? 1 : 0);
+        QCOMPARE(sourceEditor->isReadOnly(), !currentUnlocked);
+        QCOMPARE(pageView->isVisible(), !currentUnlocked);
+        // Only the unlocked row opens an editor.
+        for (int row = 1; row <= table->model()->rowCount(); ++row) {
+            click(row, Column::Subject);
+            press(QStringLiteral("F2"));
+            QCOMPARE(cellEditor() != nullptr, row == unlocked);
+            if (row != unlocked)
+                continue;
+            type(QStringLiteral("Mine"));
+            press(QStringLiteral("Enter"));
+        }
+        if (unlocked != 0) {
+            click(unlocked, Column::Date);
+            clickInSource();
+            press(QStringLiteral("Ctrl+End"));
+            type(QStringLiteral(" more"));
+        }
+        QCOMPARE(errors, QStringList());
+
+        const QList<Record> saved = savedRecords();
+        QList<Record> expected = before;
+        int deletedRecord = 0;
+        if (deleted != 0) {
+            deletedRecord = descending ? 11 - deleted : deleted;
+            expected.removeAt(deletedRecord - 1);
+        }
+        if (record != 0) {
+            Record& edited = expected[record - (deleted != 0 && record > deletedRecord ? 2 : 1)];
+            edited.subject = QStringLiteral("Mine");
+            edited.text += QStringLiteral(" more");
+        }
+        QCOMPARE(saved.size(), deleted == 0 ? 11 : 9);
+        expectUnchangedBut(expected, saved.mid(0, expected.size()), {});
+        if (deleted == 0) {
+            QCOMPARE(saved.last().subject, QStringLiteral("S U B J E C T"));
+            QCOMPARE(saved.last().text, QString());
+        }
+    }
 };
 
 QTEST_MAIN(TestKeyboard)

@@ -11,6 +11,7 @@
 #include "gui/error_box.h"
 #include "gui/object_names.h"
 
+#include <QAction>
 #include <QDesktopServices>
 #include <QFile>
 #include <QGridLayout>
@@ -135,6 +136,13 @@ void DreamPane::applyLockState() {
         paneTabs->setCurrentIndex(unlocked ? 1 : 0);
     }
     sourceEditor->setReadOnly(!unlocked);
+}
+
+void DreamPane::addSourceShortcuts(const QList<QAction*>& actions) {
+    for (QAction* action : actions) {
+        action->setShortcutContext(Qt::WidgetShortcut);
+        sourceEditor->addAction(action);
+    }
 }
 
 void DreamPane::highlight(const QString& query) {

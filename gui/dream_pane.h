@@ -5,6 +5,7 @@
 
 class DreamStore;
 class DreamTableModel;
+class QAction;
 class QPlainTextEdit;
 class QTabBar;
 class QTextBrowser;
@@ -37,6 +38,10 @@ public:
     // Marks every place where the shown page, or the shown source, holds the query (as the
     // find compares), and scrolls the first into view.
     void highlight(const QString& query);
+
+    // The actions' shortcuts work while the source editor has the keyboard focus, and only
+    // there.
+    void addSourceShortcuts(const QList<QAction*>& actions);
 
     // The HTML menu and Undo. They act only on the shown source of the unlocked record.
     void wrapSelection(const QString& opening, const QString& closing);

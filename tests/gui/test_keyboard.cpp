@@ -123,6 +123,152 @@ private slots:
     void init() { setUp(); }
     void cleanup() { tearDown(); }
 
+    // The widget that has the keyboard focus when the shortcut is pressed: the table, the
+    // source editor, or a cell editor, all on unlocked row 2.
+    void shortcuts_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<bool>("triggers");
+        const auto add = [](const char* row, QLatin1StringView action, const char* keys,
+                            const char* place, bool triggers) {
+            QTest::newRow(row) << QString(action) << QString::fromLatin1(keys)
+                               << QString::fromLatin1(place) << triggers;
+        };
+        add("new", Names::newDreamAction, "Ctrl+N", "table", true);
+        add("new from the source", Names::newDreamAction, "Ctrl+N", "source", true);
+        add("delete", Names::deleteDreamAction, "Ctrl+Del", "table", true);
+        // The editors keep Ctrl+Delete for deleting a word.
+        add("delete: a word in a cell", Names::deleteDreamAction, "Ctrl+Del", "subject", false);
+        add("delete: a word in the source", Names::deleteDreamAction, "Ctrl+Del", "source", false);
+        add("write a dream now", Names::writeDreamNowAction, "Ctrl+Shift+N", "table", true);
+        add("exit", Names::exitAction, "Ctrl+Q", "table", true);
+        add("find", Names::findAction, "Ctrl+F", "table", true);
+        add("options", Names::optionsAction, "Ctrl+,", "table", true);
+        add("previous", Names::previousAction, "Ctrl+Up", "table", true);
+        add("next", Names::nextAction, "Ctrl+Down", "table", true);
+        add("previous from the date editor", Names::previousAction, "Ctrl+Up", "date", true);
+        add("next from the list editor", Names::nextAction, "Ctrl+Down", "list", true);
+        add("next from a text cell", Names::nextAction, "Ctrl+Down", "subject", true);
+        add("bold", Names::boldAction, "Ctrl+B", "source", true);
+        add("italic", Names::italicAction, "Ctrl+I", "source", true);
+        add("underlined", Names::underlineAction, "Ctrl+U", "source", true);
+        // The markup goes where the caret is, which only the source editor shows.
+        add("bold: not in the table", Names::boldAction, "Ctrl+B", "table", false);
+        add("underlined: not in a cell", Names::underlineAction, "Ctrl+U", "subject", false);
+    }
+    void shortcuts() {
+        QFETCH(QString, action);
+        QFETCH(QString, keys);
+        QFETCH(QString, place);
+        QFETCH(bool, triggers);
+        writeJournal(journal());
+        open();
+        QAction* command = window->findChild<QAction*>(action);
+        QVERIFY(command);
+        // The menu item shows its shortcut.
+        QCOMPARE(command->shortcut(), QKeySequence(keys));
+
+        click(2, Column::Lock);
+        if (place == u"source") {
+            clickInSource();
+        } else {
+            const Column column = place == u"date"   ? Column::Date
+                                  : place == u"list" ? Column::Place
+                                                     : Column::Subject;
+            click(2, column);
+            if (place != u"table") {
+                QTest::keyClick(table, Qt::Key_F2);
+                QVERIFY(cellEditor());
+                QCOMPARE(focus(), cellEditor());
+            }
+        }
+        if (action == Names::optionsAction) // the dialog closes as soon as it shows
+            QTimer::singleShot(0, this, [] {
+                if (QWidget* dialog = QApplication::activeModalWidget())
+                    dialog->close();
+            });
+        QSignalSpy triggered(command, &QAction::triggered);
+        press(keys);
+        QCOMPARE(triggered.size(), triggers ? 1 : 0);
+        QCOMPARE(errors, QStringList());
+    }
+
+    void shortcutsDoTheirWork() {
+        writeJournal(journal());
+        open();
+        click(2, Column::Place);
+        QTest::keyClick(table, Qt::Key_Down, Qt::ControlModifier);
+        QCOMPARE(currentRow(), 3);
+        QTest::keyClick(table, Qt::Key_Up, Qt::ControlModifier);
+        QTest::keyClick(table, Qt::Key_Up, Qt::ControlModifier);
+        QCOMPARE(currentRow(), 1);
+        QCOMPARE(table->currentIndex(), index(1, Column::Date));
+
+        click(2, Column::Lock);
+        clickInSource();
+        QTest::keyClick(sourceEditor, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(sourceEditor, Qt::Key_B, Qt::ControlModifier);
+        QTest::keyClicks(sourceEditor, QStringLiteral("bold"));
+        QTest::keyClick(sourceEditor, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(sourceEditor, Qt::Key_I, Qt::ControlModifier);
+        QCOMPARE(sourceEditor->toPlainText(), QStringLiteral("<i></i>Text 2<b>bold</b>"));
+
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(table->model()->rowCount(), 11);
+        click(4, Column::Subject);
+        QTest::keyClick(table, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(questions, QStringList{"Do you really want to delete the record?"});
+        QCOMPARE(table->model()->rowCount(), 10);
+        QCOMPARE(errors, QStringList());
+
+        QList<Record> expected = readJournal();
+        expected[1].text = QStringLiteral("<i></i>Text 2<b>bold</b>");
+        expected.removeAt(3);
+        const QList<Record> saved = savedRecords();
+        QCOMPARE(saved.size(), 10);
+        QCOMPARE(saved.last().subject, QStringLiteral("S U B J E C T"));
+        expectUnchangedBut(expected, saved.mid(0, 9), {});
+    }
+
+    void menusHaveAccessKeys() {
+        create();
+        QList<QWidget*> menus{window->menuBar()};
+        for (QMenu* menu : window->findChildren<QMenu*>())
+            menus.append(menu);
+        QCOMPARE(menus.size(), 9); // the bar, its five menus, sort, filter and align
+        for (const QWidget* menu : menus) {
+            QList<QKeyCombination> keys;
+            for (const QAction* item : menu->actions()) {
+                if (item->isSeparator())
+                    continue;
+                const QString where = menu->objectName() + u' ' + item->text();
+                QCOMPARE(item->text().count(u'&'), 1);
+                const QKeySequence key = QKeySequence::mnemonic(item->text());
+                QVERIFY2(!key.isEmpty(), qPrintable(where));
+                QVERIFY2(!keys.contains(key[0]),
+                         qPrintable(where + QStringLiteral(" takes a key twice")));
+                keys.append(key[0]);
+            }
+        }
+    }
+
+    // Alt and a menu's letter open it; an item's letter then chooses it.
+    void accessKeysChooseAnItem() {
+        writeJournal(journal());
+        open();
+        click(3, Column::Clock);
+        QSignalSpy written(action(Names::writeDreamNowAction), &QAction::triggered);
+        QTest::keyClick(table, Qt::Key_D, Qt::AltModifier);
+        auto* dreamMenu = window->findChild<QMenu*>(Names::dreamMenu);
+        QTRY_VERIFY(dreamMenu->isVisible());
+        QTest::keyClick(dreamMenu, Qt::Key_W);
+        QTRY_COMPARE(written.size(), 1);
+        QCOMPARE(table->model()->rowCount(), 11);
+        QCOMPARE(errors, QStringList());
+    }
+
     // After a row is unlocked, the keys meant for the table stay in the table: none is typed
     // into the dream's text. Each script starts by clicking the padlock of row 1.
     void keysStayInTheTable_data() {
@@ -344,6 +490,60 @@ private slots:
         press(QStringLiteral("Esc"));
         QCOMPARE(errors, QStringList());
         expectUnchangedBut(before, savedRecords(), {});
+    }
+
+    // A new record, current and unlocked, in sight, with an editor open on its subject: the
+    // dream is written with the keyboard alone.
+    void writeADreamNow_data() {
+        QTest::addColumn<bool>("descending");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("last of the view") << false << QString(Names::showAllAction) << 0;
+        QTest::newRow("first of the view") << true << QString(Names::showAllAction) << 0;
+        QTest::newRow("lucid dreams only") << false << QString(Names::showLucidAction) << 1;
+    }
+    void writeADreamNow() {
+        QFETCH(bool, descending);
+        QFETCH(QString, filter);
+        QFETCH(int, kind);
+        writeJournal(journal(40));
+        const QList<Record> before = readJournal();
+        open();
+        trigger(filter);
+        if (descending)
+            trigger(Names::ascendingAction);
+        const int rows = table->model()->rowCount();
+        // Another row unlocked, and the view scrolled away from where the record comes.
+        click(2, Column::Lock);
+        table->verticalScrollBar()->setValue(descending ? table->verticalScrollBar()->maximum()
+                                                        : 0);
+        click(table->rowAt(table->viewport()->height() / 2) + 1, Column::Clarity);
+
+        press(QStringLiteral("Ctrl+Shift+N"));
+        const int row = descending ? 1 : rows + 1;
+        QCOMPARE(table->model()->rowCount(), rows + 1);
+        QCOMPARE(currentRow(), row);
+        QCOMPARE(unlockedRow(), row);
+        QCOMPARE(table->currentIndex(), index(row, Column::Subject));
+        QVERIFY(table->viewport()->rect().contains(cell(row, Column::Subject)));
+        auto* subject = qobject_cast<QLineEdit*>(cellEditor());
+        QVERIFY(subject);
+        QCOMPARE(focus(), subject);
+        QCOMPARE(subject->selectedText(), QStringLiteral("S U B J E C T"));
+        QCOMPARE(tabs->currentIndex(), 1);
+        QVERIFY(sourceEditor->isVisible() && !sourceEditor->isReadOnly());
+
+        type(QStringLiteral("Flying"));
+        press(QStringLiteral("Tab"));
+        QCOMPARE(focus(), sourceEditor);
+        type(QStringLiteral("I flew"));
+        QCOMPARE(errors, QStringList());
+        const QList<Record> saved = savedRecords();
+        QCOMPARE(saved.size(), 41);
+        QCOMPARE(saved.last().subject, QStringLiteral("Flying"));
+        QCOMPARE(saved.last().text, QStringLiteral("I flew"));
+        QCOMPARE(saved.last().type, kind);
+        expectUnchangedBut(before, saved, {});
     }
 
     // The lock belongs to its record: New and Delete move the rows, and the lock goes with its

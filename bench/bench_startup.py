@@ -57,6 +57,8 @@ def run_once(program, folder, display):
         os.environ,
         DISPLAY=display,
         QT_QPA_PLATFORM="xcb",
+        # The window's remembered state goes beside the journal, not into the user's settings.
+        XDG_CONFIG_HOME=os.path.join(folder, "config"),
         QT_LOGGING_RULES="somnara.trace.debug=true",
         # Seconds since the process started, then the trace's text.
         QT_MESSAGE_PATTERN="%{time process} %{message}",

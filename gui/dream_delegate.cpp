@@ -180,6 +180,20 @@ bool DreamDelegate::eventFilter(QObject* object, QEvent* event) {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return false; // a focus loss closes no editor
     auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Escape) {
+        // Escape belongs to the editor, not to a shortcut of the window. The cell already shows
+        // its own value: dropping the edit and closing the editor puts it back as it was.
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+        } else {
+            emit editCancelled();
+            emit closeEditor(static_cast<QWidget*>(object), QAbstractItemDelegate::NoHint);
+        }
+        return true;
+    }
+    // Tab and Shift+Tab go on to the view, which stores the edit and moves the focus on.
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+        return false;
     if (qobject_cast<QComboBox*>(object)) {
         // Every typed character is discarded, so that typing never picks an entry; keys without
         // a character (arrows, F4) work the drop-down as usual.
@@ -199,35 +213,12 @@ bool DreamDelegate::eventFilter(QObject* object, QEvent* event) {
         emit leaveRequested();
         return true;
     }
-    return textEditorKey(line, key);
-}
-
-bool DreamDelegate::textEditorKey(QLineEdit* editor, QKeyEvent* event) {
-    if (event->type() == QEvent::ShortcutOverride) {
-        // Escape belongs to the editor, not to a shortcut of the window.
-        if (event->key() != Qt::Key_Escape)
-            return false;
-        event->accept();
-        return true;
-    }
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        // The view stores the edit on Enter and moves its focus cell on Tab; the editor closes
-        // only when that succeeds.
-        QCoreApplication::sendEvent(view, event);
-        return true;
-    case Qt::Key_Escape:
-        // Back to the cell's own text, which becomes the pending text: what was typed is
-        // dropped, not stored later.
-        editor->setText(view->currentIndex().data(Qt::EditRole).toString());
-        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-        return true;
-    default:
+    // A text editor: the view stores the edit on Enter, and closes the editor only when that
+    // succeeds.
+    if (event->type() != QEvent::KeyPress || !isEnter(key->key()))
         return false;
-    }
+    QCoreApplication::sendEvent(view, event);
+    return true;
 }
 
 void DreamDelegate::listEntryChosen(int entry) {

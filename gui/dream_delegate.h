@@ -6,7 +6,6 @@
 #include <functional>
 
 class QComboBox;
-class QKeyEvent;
 class QLineEdit;
 
 // The dream table's cells: painted as the model's roles say, and edited in an editor of the
@@ -47,6 +46,8 @@ signals:
     void valueEdited(const QString& text);
     // Enter in the date or the list editor: the edit is to be committed and the editor left.
     void leaveRequested();
+    // Escape in an editor: what the user put into it is dropped, and the editor closes.
+    void editCancelled();
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;
@@ -57,7 +58,6 @@ private slots:
 private:
     QLineEdit* createDateEditor(QWidget* parent) const;
     QComboBox* createListEditor(QWidget* parent) const;
-    bool textEditorKey(QLineEdit* editor, QKeyEvent* event);
 
     QAbstractItemView* view;
 };

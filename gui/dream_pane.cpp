@@ -11,6 +11,7 @@
 #include "gui/error_box.h"
 #include "gui/object_names.h"
 
+#include <QAction>
 #include <QDesktopServices>
 #include <QFile>
 #include <QGridLayout>
@@ -24,6 +25,7 @@
 
 namespace {
 constexpr std::int32_t sourceEditorColor = 15524308; // 212, 225, 236
+constexpr int editTab = 1;
 
 // Marks the spans in a page view or a source editor, and puts the caret, without a selection
 // that typing would replace, at the first one, in view.
@@ -76,6 +78,8 @@ DreamPane::DreamPane(DreamStore& store, DreamTableModel& rows, QWidget* parent)
     sourceEditor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     sourceEditor->setPlainText(QStringLiteral("Contents of the dream is shown here"));
     sourceEditor->setReadOnly(true);
+    // Tab moves on to the tabs, as everywhere in the window, rather than being typed.
+    sourceEditor->setTabChangesFocus(true);
     pagesLayout->addWidget(sourceEditor, 0, 0);
     // Both fill the same place; until a text is shown, the editor is the one seen.
     sourceEditor->raise();
@@ -88,9 +92,13 @@ DreamPane::DreamPane(DreamStore& store, DreamTableModel& rows, QWidget* parent)
     paneTabs->addTab(QStringLiteral("Edit"));
     paneTabs->setCurrentIndex(0);
     paneLayout->addWidget(paneTabs);
-    // Only the user's picks reach the handler: the pane sets the tab with signals blocked.
-    connect(paneTabs, &QTabBar::currentChanged, this,
-            [this] { guarded([this] { showSelectedTab(); }); });
+    // Only the user's picks reach the handler: the pane sets the tab with signals blocked. The
+    // user who picks "Edit" goes on typing in the source.
+    connect(paneTabs, &QTabBar::currentChanged, this, [this](int tab) {
+        guarded([this] { showSelectedTab(); });
+        if (tab == editTab && sourceEditor->isVisible())
+            sourceEditor->setFocus(Qt::OtherFocusReason);
+    });
     connect(sourceEditor, &QPlainTextEdit::textChanged, this,
             [this] { guarded([this] { storeText(); }); });
 }
@@ -130,6 +138,13 @@ void DreamPane::applyLockState() {
     sourceEditor->setReadOnly(!unlocked);
 }
 
+void DreamPane::addSourceShortcuts(const QList<QAction*>& actions) {
+    for (QAction* action : actions) {
+        action->setShortcutContext(Qt::WidgetShortcut);
+        sourceEditor->addAction(action);
+    }
+}
+
 void DreamPane::highlight(const QString& query) {
     if (sourceEditor->isVisibleTo(this))
         markSpans(sourceEditor, query);
@@ -148,7 +163,6 @@ void DreamPane::showSource(const QString& text) {
     sourceEditor->setExtraSelections({});
     pageView->hide();
     sourceEditor->show();
-    sourceEditor->setFocus();
 }
 
 void DreamPane::showPage(const QString& text) {

@@ -5,6 +5,7 @@
 
 class DreamStore;
 class DreamTableModel;
+class QAction;
 class QPlainTextEdit;
 class QTabBar;
 class QTextBrowser;
@@ -22,7 +23,9 @@ public:
     // The current record's text, as its source if it is unlocked, else as its page. The page
     // throws Error when a colour setting is not a whole number.
     void showCurrentDream();
-    // The text in the source editor, which is shown and takes the focus.
+    // The text in the source editor, which is shown. The keyboard focus stays where it is: the
+    // source editor takes it only when the user asks, by a click in it, by Tab, or by choosing
+    // the "Edit" tab, so that no key meant for the table is typed into a dream's text.
     void showSource(const QString& text);
     // Writes the text's page into text.htm in the data folder and shows it; throws Error, with
     // the file and the pane as they were, when a colour setting is not a whole number.
@@ -35,6 +38,10 @@ public:
     // Marks every place where the shown page, or the shown source, holds the query (as the
     // find compares), and scrolls the first into view.
     void highlight(const QString& query);
+
+    // The actions' shortcuts work while the source editor has the keyboard focus, and only
+    // there.
+    void addSourceShortcuts(const QList<QAction*>& actions);
 
     // The HTML menu and Undo. They act only on the shown source of the unlocked record.
     void wrapSelection(const QString& opening, const QString& closing);

@@ -274,12 +274,40 @@ void DreamTableModel::filterBy(int kind) {
     changeView([this] { store.arrangement().arrange(); }, false);
 }
 
-void DreamTableModel::newDream() {
-    changeView([this] { store.newDream(); }, false);
+int DreamTableModel::newDream() {
+    changeView(
+        [this] {
+            // The new record goes to the end of the document: the others keep their places.
+            const int unlockedRecord = recordAt(unlocked);
+            store.newDream();
+            unlocked = rowOf(unlockedRecord);
+        },
+        false);
+    return rowOf(store.recordCount() - 1);
 }
 
 void DreamTableModel::deleteDream(int row) {
-    changeView([this, row] { store.deleteDream(row); }, false);
+    changeView(
+        [this, row] {
+            const int deleted = recordAt(row);
+            int unlockedRecord = recordAt(unlocked);
+            store.deleteDream(row);
+            // The records after the deleted one move up by one place in the document.
+            if (unlockedRecord == deleted)
+                unlockedRecord = -1;
+            else if (unlockedRecord > deleted)
+                --unlockedRecord;
+            unlocked = rowOf(unlockedRecord);
+        },
+        false);
+}
+
+int DreamTableModel::recordAt(int row) const {
+    return row == noRow ? -1 : store.arrangement().record(row);
+}
+
+int DreamTableModel::rowOf(int record) const {
+    return record < 0 ? noRow : store.arrangement().viewIndex(record);
 }
 
 void DreamTableModel::refresh() {

@@ -51,14 +51,17 @@ public:
     void setCurrentRow(int row);
     bool isCurrentUnlocked() const { return current != noRow && current == unlocked; }
 
-    // Changes of the arranged view. Sorting and filtering close the lock first, since the
-    // unlocked row would hold another record afterwards; New and Delete keep the row numbers.
-    // An Error of the store (a record that cannot be read) leaves the model following the view
-    // as the store left it, with no row unlocked and the current row within it, and is thrown on.
+    // Changes of the arranged view. Sorting and filtering close the lock first. New and Delete
+    // keep the current row's number, while the lock stays with its record wherever that record
+    // goes, and closes when Delete removes it: typing never lands in a record that the user did
+    // not unlock. An Error of the store (a record that cannot be read) leaves the model
+    // following the view as the store left it, with no row unlocked and the current row within
+    // it, and is thrown on.
     void sortBy(DreamArrangement::SortKey key);
     void setAscending(bool ascending);
     void filterBy(int kind);
-    void newDream();
+    // Returns the new record's row.
+    int newDream();
     void deleteDream(int row);
 
     // Every cell may read differently (a name list changed): the view asks anew.
@@ -71,6 +74,9 @@ private:
     QString cellText(int row, Column column) const;
     void setCellText(int row, Column column, const QString& text);
     void setUnlockedRow(int row);
+    // The document index of the record in a row, -1 for noRow; and back.
+    int recordAt(int row) const;
+    int rowOf(int record) const;
     // Repaints a row whose background, font or padlock changed.
     void rowLookChanged(int row);
     void changeView(const std::function<void()>& change, bool sameRecords);

@@ -100,6 +100,8 @@ DreamTableView::DreamTableView(DreamTableModel* model, QWidget* parent)
     // The model allows editing only in the unlocked row. A click on the focus cell opens its
     // editor too (mouseReleaseEvent), since without a selection Qt's SelectedClicked never fires.
     setEditTriggers(EditKeyPressed | AnyKeyPressed);
+    // The arrow keys move the focus cell; Tab moves the keyboard focus on to the pane.
+    setTabKeyNavigation(false);
     connectEditing();
     if (dreams->currentRow() != DreamTableModel::noRow)
         placeFocus(dreams->currentRow(), int(Column::Date));
@@ -110,8 +112,8 @@ void DreamTableView::connectEditing() {
         pending = {currentIndex().row(), currentIndex().column(), text};
     });
     connect(delegate, &DreamDelegate::leaveRequested, this, &DreamTableView::leaveEditor);
-    // Showing a text gives the pane's editor the focus; after a click the table has it again.
-    connect(this, &QAbstractItemView::clicked, this, [this] { setFocus(); });
+    // Escape leaves the cell as it was: nothing typed into the editor is stored later.
+    connect(delegate, &DreamDelegate::editCancelled, this, [this] { pending = PendingEdit(); });
     // The list editor does not follow its cell out of sight: a scroll closes it as Enter does.
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         if (listEditorOpen())
@@ -128,7 +130,7 @@ void DreamTableView::connectEditing() {
     });
 }
 
-bool DreamTableView::select(const QModelIndex& cell) {
+bool DreamTableView::select(const QModelIndex& cell, LockChange lock) {
     // Only a pending edit that does not convert refuses the move; it leaves the cell's editor
     // open, and in use.
     if (!commitPendingEdit()) {
@@ -139,20 +141,29 @@ bool DreamTableView::select(const QModelIndex& cell) {
     if (!cell.isValid())
         return true; // an empty view has no row to select
     dreams->setCurrentRow(cell.row());
-    if (Column(cell.column()) == Column::Lock) {
-        const bool locked = cell.data(Qt::CheckStateRole).toInt() == Qt::Checked;
-        dreams->setData(cell, locked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    if (lock != LockChange::Keep) {
+        const QModelIndex padlock = cell.siblingAtColumn(int(Column::Lock));
+        const bool locked = padlock.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        const bool unlock = locked || lock == LockChange::Open;
+        dreams->setData(padlock, unlock ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
     }
     emit cellSelected();
     closeDateOrListEditor();
     return true;
 }
 
-bool DreamTableView::moveFocus(int row, Column column) {
-    if (!select(dreams->index(row, int(column))))
+bool DreamTableView::moveFocus(int row, Column column, LockChange lock) {
+    if (!select(dreams->index(row, int(column)), lock))
         return false;
     placeFocus(row, int(column));
     return true;
+}
+
+bool DreamTableView::startEditing(int row, Column column) {
+    if (!moveFocus(row, column, LockChange::Open))
+        return false;
+    setFocus();
+    return edit(currentIndex(), EditKeyPressed, nullptr);
 }
 
 bool DreamTableView::selectBeforeClose() {
@@ -249,7 +260,8 @@ void DreamTableView::mousePressEvent(QMouseEvent* event) {
     const QModelIndex index = indexAt(event->position().toPoint());
     pressedOnFocusCell = index.isValid() && index == currentIndex();
     // A click selects even the focus cell again: that is how its lock is closed.
-    if (index.isValid() && !select(index)) {
+    const bool onPadlock = Column(index.column()) == Column::Lock;
+    if (index.isValid() && !select(index, onPadlock ? LockChange::Toggle : LockChange::Keep)) {
         pressedOnFocusCell = false;
         return;
     }
@@ -276,6 +288,11 @@ void DreamTableView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void DreamTableView::keyPressEvent(QKeyEvent* event) {
+    const bool onPadlock = Column(currentIndex().column()) == Column::Lock;
+    if (onPadlock && (isEnter(event->key()) || event->key() == Qt::Key_Space)) {
+        select(currentIndex(), LockChange::Toggle);
+        return;
+    }
     if (isEnter(event->key())) {
         // Enter stores the pending edit at once; it stays pending, and the next commit writes it
         // again into the same record. A text that does not convert keeps the editor open.
@@ -291,6 +308,19 @@ void DreamTableView::keyPressEvent(QKeyEvent* event) {
         }
     }
     QTableView::keyPressEvent(event);
+}
+
+bool DreamTableView::focusNextPrevChild(bool next) {
+    // The edit of an open editor is stored first, as Enter stores it; one that does not convert
+    // keeps the editor open, and in use.
+    if (QWidget* editor = openEditor()) {
+        if (!commitPendingEdit()) {
+            editor->setFocus();
+            return true;
+        }
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    return QTableView::focusNextPrevChild(next);
 }
 
 void DreamTableView::resizeEvent(QResizeEvent* event) {

@@ -16,15 +16,23 @@ class DreamTableModel;
 class DreamTableView : public QTableView {
     Q_OBJECT
 public:
+    // What selecting a cell does to its row's lock.
+    enum class LockChange { Keep, Toggle, Open };
+
     DreamTableView(DreamTableModel* model, QWidget* parent);
 
     // The selection handler, run before the focus cell moves to a cell: commits the pending
-    // edit, makes the cell's row current and, in the Lock column, opens or closes its lock; the
-    // date and list editors close. False, with the focus back in the open editor, when the
-    // pending edit does not convert (the error is shown).
-    bool select(const QModelIndex& cell);
+    // edit, makes the cell's row current and changes its lock as asked; the date and list
+    // editors close. False, with the focus back in the open editor, when the pending edit does
+    // not convert (the error is shown). Only the user's own request opens or closes a lock: a
+    // click on a Lock cell, or Space or Enter on it; the arrow keys never do.
+    bool select(const QModelIndex& cell, LockChange lock = LockChange::Keep);
     // Moves the focus cell through select(); false when it refused.
-    bool moveFocus(int row, Column column = Column::Date);
+    bool moveFocus(int row, Column column = Column::Date, LockChange lock = LockChange::Keep);
+    // Moves the focus cell to the cell with its row unlocked, and opens the cell's editor with
+    // the keyboard focus in it, so that typing goes straight into the cell. False when the
+    // move was refused.
+    bool startEditing(int row, Column column);
     // Before the window closes: select() for the first row and a column other than the focus
     // cell's, which commits the pending edit. False when it does not convert.
     bool selectBeforeClose();
@@ -45,6 +53,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab and Shift+Tab, from the focus cell or from a cell's editor, leave the table.
+    bool focusNextPrevChild(bool next) override;
     // Also called when only the viewport changes its size, as when the scroll bar comes or goes.
     void resizeEvent(QResizeEvent* event) override;
     // Typing never jumps to a matching row: only select() moves the focus cell.

@@ -183,17 +183,11 @@ void FindBar::step(Direction direction) {
 }
 
 void FindBar::goTo(int row) {
-    // As a click on the row in the focus cell's column; a click in the Lock column would
-    // also open or close the row's lock, which finding never does.
+    // The focus cell goes to the row in its own column; the move opens or closes no lock, and
+    // the query keeps the keyboard focus.
     const int focusColumn = table.currentIndex().column();
-    const Column column =
-        focusColumn < 0 || Column(focusColumn) == Column::Lock ? Column::Date : Column(focusColumn);
-    const bool typing = queryEdit->hasFocus();
-    if (table.moveFocus(row, column))
+    if (table.moveFocus(row, focusColumn < 0 ? Column::Date : Column(focusColumn)))
         pane.highlight(queryEdit->text());
-    // Showing an unlocked record's source gives the pane the focus; the query keeps it.
-    if (typing)
-        queryEdit->setFocus();
 }
 
 void FindBar::showCount() {

@@ -351,48 +351,59 @@ void MainWindow::createWidgets() {
     findBar = new FindBar(*store, *model, *dreamTable, *pane, tableArea);
     tableLayout->addWidget(findBar);
     connect(dreamTable, &DreamTableView::cellSelected, pane, &DreamPane::showSelectedRow);
+    bindWidgetShortcuts();
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
 }
 
 void MainWindow::createMenus() {
+    // Each caption's '&' marks its access key (Alt+letter in the menu bar, the letter in an
+    // open menu); the letters differ within each menu.
     QMenuBar* mainMenu = menuBar();
     mainMenu->setObjectName(Names::menuBar);
-    QMenu* fileMenu = addMenu(mainMenu, Names::fileMenu, QStringLiteral("File"));
-    addCommand(fileMenu, Names::exportAction, QStringLiteral("Export..."), [this] {
+    QMenu* fileMenu = addMenu(mainMenu, Names::fileMenu, QStringLiteral("&File"));
+    addCommand(fileMenu, Names::exportAction, QStringLiteral("&Export..."), [this] {
         exportView();
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     addSeparator(fileMenu, Names::beforeExitSeparator);
     QAction* exitAction =
-        addCommand(fileMenu, Names::exitAction, QStringLiteral("Exit"), [this] { exitNow(); });
+        addCommand(fileMenu, Names::exitAction, QStringLiteral("E&xit"), [this] { exitNow(); });
+    exitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-    QMenu* editMenu = addMenu(mainMenu, Names::editMenu, QStringLiteral("Edit"));
+    QMenu* editMenu = addMenu(mainMenu, Names::editMenu, QStringLiteral("&Edit"));
     QAction* undoAction =
-        addCommand(editMenu, Names::undoAction, QStringLiteral("Undo"), [this] { pane->undo(); });
+        addCommand(editMenu, Names::undoAction, QStringLiteral("&Undo"), [this] { pane->undo(); });
     undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    addCommand(editMenu, Names::listsAction, QStringLiteral("Lists..."),
+    addCommand(editMenu, Names::listsAction, QStringLiteral("&Lists..."),
                [this] { showListsDialog(); });
-    addCommand(editMenu, Names::optionsAction, QStringLiteral("Options..."),
-               [this] { showOptionsDialog(); });
-    addCommand(editMenu, Names::findAction, QStringLiteral("Find..."), [this] {
+    addCommand(editMenu, Names::optionsAction, QStringLiteral("&Options..."), [this] {
+        showOptionsDialog();
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    addCommand(editMenu, Names::findAction, QStringLiteral("&Find..."), [this] {
         findBar->open();
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    addCommand(editMenu, Names::findNextAction, QStringLiteral("Find Next"), [this] {
+    addCommand(editMenu, Names::findNextAction, QStringLiteral("Find &Next"), [this] {
         findBar->findNext();
     })->setShortcut(QKeySequence(Qt::Key_F3));
-    addCommand(editMenu, Names::findPreviousAction, QStringLiteral("Find Previous"), [this] {
+    addCommand(editMenu, Names::findPreviousAction, QStringLiteral("Find &Previous"), [this] {
         findBar->findPrevious();
     })->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
 
-    QMenu* dreamMenu = addMenu(mainMenu, Names::dreamMenu, QStringLiteral("Dream"));
-    addCommand(dreamMenu, Names::newDreamAction, QStringLiteral("New"), [this] { newDream(); });
-    addCommand(dreamMenu, Names::deleteDreamAction, QStringLiteral("Delete"),
-               [this] { deleteDream(); });
+    QMenu* dreamMenu = addMenu(mainMenu, Names::dreamMenu, QStringLiteral("&Dream"));
+    addCommand(dreamMenu, Names::newDreamAction, QStringLiteral("&New"), [this] {
+        newDream();
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    deleteDreamAction = addCommand(dreamMenu, Names::deleteDreamAction, QStringLiteral("&Delete"),
+                                   [this] { deleteDream(); });
+    deleteDreamAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    addCommand(dreamMenu, Names::writeDreamNowAction, QStringLiteral("&Write a dream now"), [this] {
+        writeDreamNow();
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
 
-    createViewMenu(addMenu(mainMenu, Names::viewMenu, QStringLiteral("View")));
-    createHtmlMenu(addMenu(mainMenu, Names::htmlMenu, QStringLiteral("HTML")));
+    createViewMenu(addMenu(mainMenu, Names::viewMenu, QStringLiteral("&View")));
+    createHtmlMenu(addMenu(mainMenu, Names::htmlMenu, QStringLiteral("&HTML")));
 
-    QAction* aboutAction = mainMenu->addAction(QStringLiteral("About"));
+    QAction* aboutAction = mainMenu->addAction(QStringLiteral("&About"));
     aboutAction->setObjectName(Names::aboutAction);
     connect(aboutAction, &QAction::triggered, this, [this] { showAboutDialog(); });
 
@@ -403,32 +414,36 @@ void MainWindow::createMenus() {
 
 void MainWindow::createViewMenu(QMenu* viewMenu) {
     using SortKey = DreamArrangement::SortKey;
-    QMenu* sortMenu = addMenu(viewMenu, Names::sortMenu, QStringLiteral("Sort by"));
+    QMenu* sortMenu = addMenu(viewMenu, Names::sortMenu, QStringLiteral("&Sort by"));
     QAction* sortByDateAction =
-        addCommand(sortMenu, Names::sortByDateAction, QStringLiteral("Date"),
+        addCommand(sortMenu, Names::sortByDateAction, QStringLiteral("&Date"),
                    [this] { sortBy(SortKey::Date); });
     QAction* sortByDurationAction =
-        addCommand(sortMenu, Names::sortByDurationAction, QStringLiteral("Duration"),
+        addCommand(sortMenu, Names::sortByDurationAction, QStringLiteral("D&uration"),
                    [this] { sortBy(SortKey::Duration); });
     QAction* sortByClarityAction =
-        addCommand(sortMenu, Names::sortByClarityAction, QStringLiteral("Clarity"),
+        addCommand(sortMenu, Names::sortByClarityAction, QStringLiteral("&Clarity"),
                    [this] { sortBy(SortKey::Clarity); });
     addSeparator(sortMenu, Names::beforeAscendingSeparator);
-    ascendingAction = addCommand(sortMenu, Names::ascendingAction, QStringLiteral("Ascending"),
+    ascendingAction = addCommand(sortMenu, Names::ascendingAction, QStringLiteral("&Ascending"),
                                  [this] { toggleAscending(); });
-    QMenu* filterMenu = addMenu(viewMenu, Names::filterMenu, QStringLiteral("Filter"));
-    QAction* showAllAction = addCommand(filterMenu, Names::showAllAction, QStringLiteral("All"),
+    QMenu* filterMenu = addMenu(viewMenu, Names::filterMenu, QStringLiteral("&Filter"));
+    QAction* showAllAction = addCommand(filterMenu, Names::showAllAction, QStringLiteral("&All"),
                                         [this] { filterBy(DreamArrangement::allKinds); });
     QAction* showDreamsAction = addCommand(filterMenu, Names::showDreamsAction,
-                                           QStringLiteral("Dream"), [this] { filterBy(0); });
+                                           QStringLiteral("&Dream"), [this] { filterBy(0); });
     QAction* showLucidAction = addCommand(filterMenu, Names::showLucidAction,
-                                          QStringLiteral("Lucid dream"), [this] { filterBy(1); });
-    QAction* showOobeAction = addCommand(filterMenu, Names::showOobeAction, QStringLiteral("OOBE"),
+                                          QStringLiteral("&Lucid dream"), [this] { filterBy(1); });
+    QAction* showOobeAction = addCommand(filterMenu, Names::showOobeAction, QStringLiteral("&OOBE"),
                                          [this] { filterBy(2); });
-    addCommand(viewMenu, Names::previousAction, QStringLiteral("Previous"),
-               [this] { previousDream(); });
-    addCommand(viewMenu, Names::nextAction, QStringLiteral("Next"), [this] { nextDream(); });
-    addCommand(viewMenu, Names::statisticsAction, QStringLiteral("Statistics..."),
+    // Ctrl with the arrows: Alt+Down would open a list editor's drop-down instead.
+    addCommand(viewMenu, Names::previousAction, QStringLiteral("&Previous"), [this] {
+        previousDream();
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up));
+    addCommand(viewMenu, Names::nextAction, QStringLiteral("&Next"), [this] {
+        nextDream();
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Down));
+    addCommand(viewMenu, Names::statisticsAction, QStringLiteral("S&tatistics..."),
                [this] { StatisticsWindow::showFor(*store, this); });
 
     // What each item stands for, which the window's memory keeps.
@@ -457,21 +472,34 @@ void MainWindow::createHtmlMenu(QMenu* htmlMenu) {
             pane->wrapSelection(QString::fromLatin1(opening), QString::fromLatin1(closing));
         };
     };
-    addCommand(htmlMenu, Names::boldAction, QStringLiteral("Bold"), wrap("<b>", "</b>"));
-    addCommand(htmlMenu, Names::italicAction, QStringLiteral("Italic"), wrap("<i>", "</i>"));
-    addCommand(htmlMenu, Names::underlineAction, QStringLiteral("Underlined"), wrap("<u>", "</u>"));
+    QAction* boldAction =
+        addCommand(htmlMenu, Names::boldAction, QStringLiteral("&Bold"), wrap("<b>", "</b>"));
+    boldAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    QAction* italicAction =
+        addCommand(htmlMenu, Names::italicAction, QStringLiteral("&Italic"), wrap("<i>", "</i>"));
+    italicAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    QAction* underlineAction = addCommand(htmlMenu, Names::underlineAction,
+                                          QStringLiteral("&Underlined"), wrap("<u>", "</u>"));
+    underlineAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
+    markupCommands = {boldAction, italicAction, underlineAction};
     addSeparator(htmlMenu, Names::beforeAlignSeparator);
-    QMenu* alignMenu = addMenu(htmlMenu, Names::alignMenu, QStringLiteral("Align"));
-    addCommand(alignMenu, Names::alignLeftAction, QStringLiteral("Left"),
+    QMenu* alignMenu = addMenu(htmlMenu, Names::alignMenu, QStringLiteral("&Align"));
+    addCommand(alignMenu, Names::alignLeftAction, QStringLiteral("&Left"),
                wrap("<div align=\"left\">", "</div>"));
-    addCommand(alignMenu, Names::alignCenterAction, QStringLiteral("Center"),
+    addCommand(alignMenu, Names::alignCenterAction, QStringLiteral("&Center"),
                wrap("<div align=\"center\">", "</div>"));
-    addCommand(alignMenu, Names::alignRightAction, QStringLiteral("Right"),
+    addCommand(alignMenu, Names::alignRightAction, QStringLiteral("&Right"),
                wrap("<div align=\"right\">", "</div>"));
-    addCommand(htmlMenu, Names::colorAction, QStringLiteral("Color..."),
+    addCommand(htmlMenu, Names::colorAction, QStringLiteral("&Color..."),
                [this] { pane->insertColor(); });
     addSeparator(htmlMenu, Names::beforeLucidSeparator);
-    addCommand(htmlMenu, Names::lucidAction, QStringLiteral("Lucid"), wrap("<lucid>", "</lucid>"));
+    addCommand(htmlMenu, Names::lucidAction, QStringLiteral("&Lucid"), wrap("<lucid>", "</lucid>"));
+}
+
+void MainWindow::bindWidgetShortcuts() {
+    deleteDreamAction->setShortcutContext(Qt::WidgetShortcut);
+    dreamTable->addAction(deleteDreamAction);
+    pane->addSourceShortcuts(markupCommands);
 }
 
 QAction* MainWindow::addCommand(QMenu* menu, QLatin1StringView name, const QString& caption,
@@ -597,7 +625,6 @@ void MainWindow::filterBy(int kind) {
     filterInForce = filterActions->checkedAction();
     changeView([this, kind] { model->filterBy(kind); });
     const int count = model->rowCount();
-    // Column Date: the selection must not be taken for a click on a Lock cell.
     if (count > 0 && model->currentRow() >= count)
         dreamTable->moveFocus(count - 1);
     if (count > 0 && model->currentRow() == DreamTableModel::noRow)
@@ -611,12 +638,24 @@ void MainWindow::newDream() {
     if (!dreamTable->commitPendingEdit())
         return;
     // The new record is of the filtered kind, so it always shows; it is not selected, and the
-    // current and unlocked rows keep their numbers.
+    // current row keeps its number, while the lock stays with its record.
     changeView([this] { model->newDream(); });
-    if (model->rowCount() == 1)
+    if (model->rowCount() == 1) {
         dreamTable->moveFocus(0);
-    else
-        pane->showCurrentDream(); // the new record may have taken the current row's place
+        return;
+    }
+    // The new record may have taken the current row's place, and the unlocked record may have
+    // left it.
+    pane->applyLockState();
+    pane->showCurrentDream();
+}
+
+void MainWindow::writeDreamNow() {
+    if (!dreamTable->commitPendingEdit())
+        return;
+    int row = DreamTableModel::noRow;
+    changeView([this, &row] { row = model->newDream(); });
+    dreamTable->startEditing(row, Column::Subject);
 }
 
 void MainWindow::deleteDream() {
@@ -627,6 +666,7 @@ void MainWindow::deleteDream() {
     changeView([this] { model->deleteDream(model->currentRow()); });
     const int count = model->rowCount();
     if (count == 0) {
+        pane->applyLockState();
         pane->showPage(QString());
         return;
     }

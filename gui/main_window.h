@@ -81,6 +81,7 @@ private:
     void createMenus();
     void createViewMenu(QMenu* viewMenu);
     void createHtmlMenu(QMenu* htmlMenu);
+    void bindWidgetShortcuts();
     QAction* addCommand(QMenu* menu, QLatin1StringView name, const QString& caption,
                         const std::function<void()>& handler);
     QActionGroup* radioGroup(std::initializer_list<QAction*> actions);
@@ -91,6 +92,8 @@ private:
     // made.
     void newDream();
     void deleteDream();
+    // A new record, unlocked, with the cursor in its subject: written with the keyboard alone.
+    void writeDreamNow();
     void sortBy(DreamArrangement::SortKey key);
     void toggleAscending();
     void filterBy(int kind);
@@ -136,6 +139,10 @@ private:
     AboutDialog* aboutDialog = nullptr;
     std::unique_ptr<ExportCommand> exportCommand;
 
+    // Commands whose shortcuts work only in one widget: Ctrl+Delete deletes a record from the
+    // table, where the editors keep it for deleting a word; Ctrl+B, I, U mark up the source.
+    QAction* deleteDreamAction = nullptr;
+    QList<QAction*> markupCommands;
     QAction* ascendingAction = nullptr;
     QActionGroup* sortActions = nullptr;
     QActionGroup* filterActions = nullptr;

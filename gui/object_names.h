@@ -42,6 +42,7 @@ inline constexpr QLatin1StringView findPreviousAction("FindPrevious1");
 inline constexpr QLatin1StringView dreamMenu("dream1");
 inline constexpr QLatin1StringView newDreamAction("new1");
 inline constexpr QLatin1StringView deleteDreamAction("Delete1");
+inline constexpr QLatin1StringView writeDreamNowAction("WriteDreamNow1");
 
 inline constexpr QLatin1StringView viewMenu("View1");
 inline constexpr QLatin1StringView sortMenu("Sortby1");

@@ -380,9 +380,11 @@ private slots:
         click(3, Column::Lock); // unlocked, the focus in its Lock column
         QTest::keyClick(table, Qt::Key_F2);
         QTest::keyClick(table, 'x');
-        QTest::keyClick(table, Qt::Key_Return);
         QVERIFY(!cellEditor());
         QCOMPARE(unlockedRow(), 3);
+        QTest::keyClick(table, Qt::Key_Return); // closes the lock, and opens no editor either
+        QVERIFY(!cellEditor());
+        QCOMPARE(unlockedRow(), 0);
         // Nothing was edited, so closing stores nothing.
         QCOMPARE(errors, QStringList());
         const QList<Record> saved = savedRecords();
@@ -716,7 +718,6 @@ private slots:
         QCOMPARE(list->currentText(), QStringLiteral("work"));
         choose(QStringLiteral("home"), false);
         QTest::keyClicks(list, QStringLiteral("w")); // letters pick nothing
-        QTest::keyClick(list, Qt::Key_Escape);       // and Escape leaves it open
         QCOMPARE(list->currentText(), QStringLiteral("home"));
         QCOMPARE(listEditor(), list);
         QTest::keyClick(list, Qt::Key_Return);

@@ -59,6 +59,12 @@ QByteArray journalOf(int records) {
     return xml + "</Dreams></Contents>";
 }
 
+// A caption as the menu shows it: the '&' before its access key is no part of the text, and
+// no caption holds a literal ampersand.
+QString withoutAccessKey(QString caption) {
+    return caption.remove(u'&');
+}
+
 int sectionsWidth(const QTableView* table) {
     int width = 0;
     for (int column = 0; column < tableColumnCount; ++column)
@@ -90,7 +96,8 @@ private slots:
     void menuItems_data();
     void menuItems();
     void menuChecksAndShortcut();
-    void fileMenuEndsWithExit();
+    void itemOrder_data();
+    void itemOrder();
     void exitClosesAndEndsRun();
     void settingsThatCannotBeWrittenAreReported();
 };
@@ -351,6 +358,7 @@ void TestMainWindow::menuItems_data() {
     add(Names::dreamMenu, "Dream", Names::menuBar, true);
     add(Names::newDreamAction, "New", Names::dreamMenu, false);
     add(Names::deleteDreamAction, "Delete", Names::dreamMenu, false);
+    add(Names::writeDreamNowAction, "Write a dream now", Names::dreamMenu, false);
     add(Names::viewMenu, "View", Names::menuBar, true);
     add(Names::sortMenu, "Sort by", Names::viewMenu, true);
     add(Names::sortByDateAction, "Date", Names::sortMenu, false);
@@ -392,14 +400,14 @@ void TestMainWindow::menuItems() {
     if (submenu) {
         auto* menu = window->findChild<QMenu*>(name);
         QVERIFY(menu);
-        QCOMPARE(menu->title(), caption);
+        QCOMPARE(withoutAccessKey(menu->title()), caption);
         action = menu->menuAction();
     } else {
         action = window->findChild<QAction*>(name);
         QVERIFY(action);
         QCOMPARE(action->isSeparator(), caption.isEmpty());
     }
-    QCOMPARE(action->text(), caption);
+    QCOMPARE(withoutAccessKey(action->text()), caption);
     QVERIFY(container->actions().contains(action));
 }
 
@@ -432,13 +440,26 @@ void TestMainWindow::menuChecksAndShortcut() {
     QCOMPARE(checked(group), (QStringList{Names::sortByClarityAction, Names::showOobeAction}));
 }
 
-void TestMainWindow::fileMenuEndsWithExit() {
+// New commands follow the items their menu always had, except that Exit stays last in File.
+void TestMainWindow::itemOrder_data() {
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("File ends with Exit")
+        << QString(Names::fileMenu)
+        << QStringList{Names::exportAction, Names::beforeExitSeparator, Names::exitAction};
+    QTest::newRow("Dream") << QString(Names::dreamMenu)
+                           << QStringList{Names::newDreamAction, Names::deleteDreamAction,
+                                          Names::writeDreamNowAction};
+}
+
+void TestMainWindow::itemOrder() {
+    QFETCH(QString, menu);
+    QFETCH(QStringList, items);
     create();
-    QStringList items;
-    for (const QAction* action : window->findChild<QMenu*>(Names::fileMenu)->actions())
-        items.append(action->objectName());
-    QCOMPARE(items,
-             (QStringList{Names::exportAction, Names::beforeExitSeparator, Names::exitAction}));
+    QStringList shown;
+    for (const QAction* action : window->findChild<QMenu*>(menu)->actions())
+        shown.append(action->objectName());
+    QCOMPARE(shown, items);
 }
 
 void TestMainWindow::exitClosesAndEndsRun() {

@@ -131,12 +131,16 @@ private slots:
         QTest::keyClick(table, Qt::Key_Down);
         QCOMPARE(currentRow(), 2);
         QVERIFY(page().endsWith("Text 2</body>"));
-        // Ctrl+End goes to the last cell, the Lock cell of the last row, and so opens its lock.
+        // Ctrl+End goes to the last cell, the Lock cell of the last row, and leaves its lock
+        // closed; Space opens it.
         QTest::keyClick(table, Qt::Key_End, Qt::ControlModifier);
         QCOMPARE(currentRow(), 5);
+        QCOMPARE(unlockedRow(), 0);
+        expectPane(0, false, false);
+        QVERIFY(page().endsWith("Text 5</body>"));
+        QTest::keyClick(table, Qt::Key_Space);
         QCOMPARE(unlockedRow(), 5);
         expectPane(1, true, true);
-        table->setFocus();
         QTest::keyClick(table, Qt::Key_Left);
         QTest::keyClick(table, Qt::Key_PageUp);
         QCOMPARE(currentRow(), 1);

@@ -46,12 +46,17 @@ void writeFileWhole(const QString& path, const std::function<void(QIODevice&)>& 
 
 void writeFileWhole(const QString& path, const QByteArray& bytes) {
     writeFileWhole(path, [&path, &bytes](QIODevice& device) {
-        // A write that the disk took in part gives no reason; the next one meets the system's.
-        for (qsizetype written = 0; written < bytes.size();) {
-            const qint64 n = device.write(bytes.constData() + written, bytes.size() - written);
-            if (n <= 0)
-                throw SaveError(path, device.errorString());
-            written += n;
-        }
+        if (!writeAll(device, bytes))
+            throw SaveError(path, device.errorString());
     });
+}
+
+bool writeAll(QIODevice& device, QByteArrayView bytes) {
+    for (qsizetype written = 0; written < bytes.size();) {
+        const qint64 n = device.write(bytes.data() + written, bytes.size() - written);
+        if (n <= 0)
+            return false;
+        written += n;
+    }
+    return true;
 }

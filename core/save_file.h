@@ -3,6 +3,7 @@
 #include "error.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QIODevice>
 #include <QString>
 #include <functional>
@@ -29,3 +30,8 @@ QByteArray readFileWhole(const QString& path);
 // SaveError of that refusal.
 void writeFileWhole(const QString& path, const QByteArray& bytes);
 void writeFileWhole(const QString& path, const std::function<void(QIODevice&)>& write);
+
+// Writes all of the bytes to the device, or returns false with the system's reason in the
+// device's errorString(). A write that the disk takes only in part sets no reason; so the rest is
+// written again until the device takes it or refuses with a reason.
+bool writeAll(QIODevice& device, QByteArrayView bytes);

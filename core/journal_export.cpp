@@ -6,6 +6,7 @@
 #include "markdown_text.h"
 #include "markup.h"
 #include "page.h"
+#include "save_file.h"
 
 #include <QByteArray>
 #include <memory>
@@ -39,14 +40,8 @@ public:
     }
 
     void flush() {
-        // A write that the disk took in part gives no reason; the next one meets the system's.
-        for (qsizetype written = 0; written < chunk.size();) {
-            const qint64 n = device.write(chunk.constData() + written, chunk.size() - written);
-            if (n <= 0)
-                throw Error(
-                    QStringLiteral("Cannot write the export: %1").arg(device.errorString()));
-            written += n;
-        }
+        if (!writeAll(device, chunk))
+            throw Error(QStringLiteral("Cannot write the export: %1").arg(device.errorString()));
         chunk.clear();
     }
 

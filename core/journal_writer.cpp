@@ -96,7 +96,7 @@ void JournalWriter::flush() {
         utf8 ? cp1251ToUtf8(QByteArrayView(buffer.get(), qsizetype(used))) : QByteArray();
     const QByteArrayView bytes =
         utf8 ? QByteArrayView(utf8Bytes) : QByteArrayView(buffer.get(), qsizetype(used));
-    if (device.write(bytes.data(), bytes.size()) != bytes.size())
+    if (!writeAll(device, bytes))
         throw SaveError(path, device.errorString());
     used = 0;
 }

@@ -44,21 +44,10 @@ void writeFileWhole(const QString& path, const std::function<void(QIODevice&)>& 
         throw SaveError(path, file.errorString());
 }
 
-namespace {
-void writeAll(QIODevice& device, const QString& path, const char* data, qint64 size) {
-    // A write that the disk took in part gives no reason; the next one meets the system's.
-    for (qint64 written = 0; written < size;) {
-        const qint64 n = device.write(data + written, size - written);
-        if (n <= 0)
-            throw SaveError(path, device.errorString());
-        written += n;
-    }
-}
-} // namespace
-
 void writeFileWhole(const QString& path, const QByteArray& bytes) {
     writeFileWhole(path, [&path, &bytes](QIODevice& device) {
-        writeAll(device, path, bytes.constData(), bytes.size());
+        if (!writeAll(device, bytes))
+            throw SaveError(path, device.errorString());
     });
 }
 
@@ -75,7 +64,18 @@ void copyFileWhole(const QString& from, const QString& path) {
                 throw Error(QStringLiteral("Cannot read '%1': %2").arg(from, source.errorString()));
             if (n == 0)
                 return;
-            writeAll(device, path, piece.constData(), n);
+            if (!writeAll(device, QByteArrayView(piece.constData(), n)))
+                throw SaveError(path, device.errorString());
         }
     });
+}
+
+bool writeAll(QIODevice& device, QByteArrayView bytes) {
+    for (qsizetype written = 0; written < bytes.size();) {
+        const qint64 n = device.write(bytes.data() + written, bytes.size() - written);
+        if (n <= 0)
+            return false;
+        written += n;
+    }
+    return true;
 }

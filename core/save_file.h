@@ -3,6 +3,7 @@
 #include "error.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QIODevice>
 #include <QString>
 #include <functional>
@@ -33,3 +34,8 @@ void writeFileWhole(const QString& path, const std::function<void(QIODevice&)>& 
 // Copies the file at from to path whole, as writeFileWhole writes, a piece at a time so that a
 // large file is never held in memory. A source that cannot be read throws Error.
 void copyFileWhole(const QString& from, const QString& path);
+
+// Writes all of the bytes to the device, or returns false with the system's reason in the
+// device's errorString(). A write that the disk takes only in part sets no reason; so the rest is
+// written again until the device takes it or refuses with a reason.
+bool writeAll(QIODevice& device, QByteArrayView bytes);

@@ -1,6 +1,7 @@
 #include "gui/options_dialog.h"
 
 #include "core/convert.h"
+#include "core/error.h"
 #include "core/settings.h"
 #include "gui/color_dialog.h"
 #include "gui/colors.h"
@@ -21,6 +22,7 @@
 #include <QToolButton>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -107,9 +109,14 @@ public:
     QWidget* fontNameBox() const { return fontName; }
     QWidget* fontSizeBox() const { return fontSize; }
 
-    // Sets every control from the settings, leaving the sample as it is. A value that does not
-    // convert throws Error; the controls after it keep what they showed.
-    void load(Settings& settings);
+    // Sets every control from the settings, each on its own, and returns the errors of the
+    // values that do not convert. Such a value is never written over by store() until its
+    // control is changed: a size box shows it as it is stored (and Apply asks for a size), a
+    // colour button shows black and a style button shows unset meanwhile.
+    QStringList load(Settings& settings);
+    // The error of a size box that does not hold a size, naming the box; empty when it does.
+    QString sizeError() const;
+    // Stores the controls; the size box must hold a size.
     void store(Settings& settings) const;
     void updateSample();
 
@@ -118,7 +125,11 @@ private:
     void chooseColor();
 
     QDialog* dialog;
+    QString kind;
     QString keyPrefix;
+    // The settings ("Color", "Bold", ...) that did not convert at the last load and whose
+    // controls have not been changed since.
+    QStringList unreadKeys;
     QComboBox* fontName;
     SizeEdit* fontSize;
     QToolButton* bold;
@@ -131,7 +142,7 @@ private:
 
 OptionsDialog::FontGroup::FontGroup(QDialog* dialog, const QString& kind,
                                     const FontGroupNames& names, int top, int sampleTop)
-    : dialog(dialog), keyPrefix(kind + QStringLiteral("Font")) {
+    : dialog(dialog), kind(kind), keyPrefix(kind + QStringLiteral("Font")) {
     sample = new QLabel(QStringLiteral("Text sample"), dialog);
     sample->setObjectName(names.sample);
     sample->move(232, sampleTop);
@@ -173,8 +184,15 @@ OptionsDialog::FontGroup::FontGroup(QDialog* dialog, const QString& kind,
     const auto update = [this] { updateSample(); };
     QObject::connect(fontName, &QComboBox::editTextChanged, dialog, update);
     QObject::connect(fontSize, &SizeEdit::textChanged, dialog, update);
-    for (QToolButton* style : {bold, italic, underline})
-        QObject::connect(style, &QToolButton::clicked, dialog, update);
+    const std::pair<QToolButton*, QLatin1StringView> styles[] = {
+        {bold, QLatin1StringView("Bold")},
+        {italic, QLatin1StringView("Italic")},
+        {underline, QLatin1StringView("Underl")}};
+    for (const auto& [style, key] : styles)
+        QObject::connect(style, &QToolButton::clicked, dialog, [this, key] {
+            unreadKeys.removeAll(key);
+            updateSample();
+        });
     QObject::connect(colorButton, &QToolButton::clicked, dialog, [this] { chooseColor(); });
 
     // Each list gets its own enumeration, sorted without regard to case; it is not refreshed
@@ -184,30 +202,61 @@ OptionsDialog::FontGroup::FontGroup(QDialog* dialog, const QString& kind,
     fontName->addItems(families);
 }
 
-void OptionsDialog::FontGroup::load(Settings& settings) {
+QStringList OptionsDialog::FontGroup::load(Settings& settings) {
     // The sample is refreshed once, after every control is loaded.
     const QSignalBlocker nameBlocker(fontName);
     const QSignalBlocker sizeBlocker(fontSize);
     const auto value = [&](const char* key) {
         return settings.value(keyPrefix + QLatin1String(key));
     };
+    QStringList errors;
+    const auto number = [&](const char* key) -> std::optional<std::int32_t> {
+        try {
+            return parseInteger(value(key));
+        } catch (const Error& error) {
+            errors.append(error.message());
+            return std::nullopt;
+        }
+    };
+    // A colour or style that does not convert shows as 0 and is kept as it is stored.
+    unreadKeys.clear();
+    const auto numberOrKept = [&](const char* key) {
+        const std::optional<std::int32_t> read = number(key);
+        if (!read)
+            unreadKeys.append(QLatin1String(key));
+        return read.value_or(0);
+    };
     fontName->setEditText(value("Name"));
-    fontSize->setValue(parseInteger(value("Size")));
-    setColor(parseInteger(value("Color")));
-    bold->setChecked(parseInteger(value("Bold")) != 0);
-    italic->setChecked(parseInteger(value("Italic")) != 0);
-    underline->setChecked(parseInteger(value("Underl")) != 0);
+    // A size that does not convert is shown as stored, so that Apply and OK ask for a size.
+    if (const std::optional<std::int32_t> size = number("Size"))
+        fontSize->setValue(*size);
+    else
+        fontSize->setText(value("Size"));
+    setColor(numberOrKept("Color"));
+    bold->setChecked(numberOrKept("Bold") != 0);
+    italic->setChecked(numberOrKept("Italic") != 0);
+    underline->setChecked(numberOrKept("Underl") != 0);
+    return errors;
+}
+
+QString OptionsDialog::FontGroup::sizeError() const {
+    if (fontSize->size())
+        return QString();
+    return QStringLiteral("%1 text size: '%2' is not a whole number from 1 to %3")
+        .arg(kind, fontSize->text())
+        .arg(SizeEdit::maximum);
 }
 
 void OptionsDialog::FontGroup::store(Settings& settings) const {
     const auto setValue = [&](const char* key, const QString& text) {
-        settings.setValue(keyPrefix + QLatin1String(key), text);
+        if (!unreadKeys.contains(QLatin1String(key)))
+            settings.setValue(keyPrefix + QLatin1String(key), text);
     };
     const auto flag = [](const QToolButton* button) {
         return button->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     };
     setValue("Name", fontName->currentText());
-    setValue("Size", fontSize->text());
+    setValue("Size", formatInteger(fontSize->size().value()));
     setValue("Color", formatInteger(color));
     setValue("Bold", flag(bold));
     setValue("Italic", flag(italic));
@@ -240,8 +289,10 @@ void OptionsDialog::FontGroup::setColor(std::int32_t value) {
 }
 
 void OptionsDialog::FontGroup::chooseColor() {
-    if (const std::optional<QColor> chosen = ::chooseColor(colorFromValue(color), dialog))
+    if (const std::optional<QColor> chosen = ::chooseColor(colorFromValue(color), dialog)) {
         setColor(valueFromColor(*chosen));
+        unreadKeys.removeAll(QLatin1String("Color"));
+    }
     updateSample(); // also when cancelled
 }
 
@@ -294,18 +345,25 @@ void OptionsDialog::showEvent(QShowEvent* event) {
 }
 
 void OptionsDialog::loadSettings() {
-    // A setting that does not convert stops the loading there: the later controls keep what
-    // they showed and the samples are not refreshed, but the dialog opens.
-    if (!guarded([this] {
-            dream->load(settings);
-            lucid->load(settings);
-        }))
-        return;
+    // A setting that does not convert is reported, in one box for all of them, and every other
+    // setting is shown all the same.
+    const QStringList errors = dream->load(settings) + lucid->load(settings);
     dream->updateSample();
     lucid->updateSample();
+    if (!errors.isEmpty())
+        showError(errors.join(u'\n'));
 }
 
 bool OptionsDialog::apply() {
+    // Nothing is stored unless both sizes can be: the dialog stays open on the box to mend.
+    for (const FontGroup* group : {dream.get(), lucid.get()}) {
+        const QString error = group->sizeError();
+        if (!error.isEmpty()) {
+            showError(error);
+            group->fontSizeBox()->setFocus();
+            return false;
+        }
+    }
     return guarded([this] {
         dream->store(settings);
         lucid->store(settings);

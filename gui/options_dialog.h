@@ -7,7 +7,9 @@
 class Settings;
 
 // The fonts and colours of ordinary and lucid dream text on the page. Every opening loads the
-// controls from the settings; Apply and OK store them and have the page written anew.
+// controls from the settings; a setting that cannot be read is reported and never written over
+// unless its control is changed. Apply and OK store them and have the page written anew, once
+// both size boxes hold a size from 1 to 100.
 class OptionsDialog : public QDialog {
     Q_OBJECT
 public:
@@ -16,7 +18,7 @@ public:
                   QWidget* parent = nullptr);
     ~OptionsDialog() override;
 
-    // OK: stores like Apply and closes, unless storing failed.
+    // OK: stores like Apply and closes, unless storing was refused or failed.
     void accept() override;
 
 protected:

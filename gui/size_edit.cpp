@@ -49,6 +49,24 @@ QString SizeEdit::text() const {
     return box->text();
 }
 
+void SizeEdit::setText(const QString& text) {
+    position = minimum;
+    box->setText(text);
+    followText(text); // also when the box showed this text already
+}
+
+std::optional<int> SizeEdit::size() const {
+    const QString text = box->text();
+    // Three digits hold every size; what the page writer copies into its style must be digits.
+    if (text.isEmpty() || text.size() > 3 ||
+        !std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    const int value = text.toInt();
+    if (value < 1 || value > maximum)
+        return std::nullopt;
+    return value;
+}
+
 bool SizeEdit::eventFilter(QObject* watched, QEvent* event) {
     // The arrow keys in the box work the spinner, as its arrows do.
     if (watched == box && event->type() == QEvent::KeyPress) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
 
 class QLineEdit;
 
@@ -22,6 +23,12 @@ public:
     void setValue(int value);
     // The box's text, which need not be a number.
     QString text() const;
+    // Shows a text as it was stored: a number moves the spinner there (within its range),
+    // anything else leaves it at its minimum.
+    void setText(const QString& text);
+    // The box's text as a font size: a whole number from 1 to the maximum, in digits alone;
+    // nothing when it is anything else (empty, 0, a sign, blanks, letters).
+    std::optional<int> size() const;
 
 signals:
     void textChanged(const QString& text);

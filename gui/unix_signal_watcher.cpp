@@ -12,6 +12,7 @@ namespace {
 constexpr std::array<int, 3> watchedSignals = {SIGTERM, SIGINT, SIGHUP};
 int pipeEnds[2] = {-1, -1};
 std::array<struct sigaction, watchedSignals.size()> previousActions;
+struct sigaction previousFileSizeAction;
 
 // Runs in the signal's context: only async-signal-safe calls. The pipe does not block, so a
 // burst of signals cannot hang the handler; the bytes that do not fit are not needed.
@@ -25,6 +26,13 @@ void writeSignalNumber(int number) {
 
 UnixSignalWatcher::UnixSignalWatcher(QObject* parent) : QObject(parent) {
     Q_ASSERT_X(pipeEnds[0] < 0, "UnixSignalWatcher", "one watcher per process");
+    // A write past the file size limit then fails with EFBIG, which the save reports as it
+    // reports a full disk, instead of ending the process and the window with it.
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, &previousFileSizeAction);
+
     if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
         qWarning("Cannot watch for termination signals: %s", std::strerror(errno));
         pipeEnds[0] = pipeEnds[1] = -1;
@@ -43,6 +51,7 @@ UnixSignalWatcher::UnixSignalWatcher(QObject* parent) : QObject(parent) {
 }
 
 UnixSignalWatcher::~UnixSignalWatcher() {
+    ::sigaction(SIGXFSZ, &previousFileSizeAction, nullptr);
     if (pipeEnds[0] < 0)
         return;
     for (std::size_t i = 0; i < watchedSignals.size(); ++i)

@@ -9,7 +9,9 @@ class QSocketNotifier;
 // it: commit the pending edit, save, quit. The signal handler does nothing but write the
 // signal's number to a pipe. The handlers stay installed while the watcher lives, so a second
 // signal during the save neither cuts it nor, while the first is still being handled (a nested
-// event loop of a message box), starts a second save. One watcher per process.
+// event loop of a message box), starts a second save. While it lives, SIGXFSZ is ignored too:
+// a file grown past the size limit (ulimit -f) fails its write, and the save says so and keeps
+// the window, where the signal would end the process. One watcher per process.
 class UnixSignalWatcher : public QObject {
     Q_OBJECT
 

@@ -4,6 +4,7 @@
 //   save_probe [--file-size-limit BYTES] [--full-disk] [--unprivileged] COMMAND ARGS
 //     write PATH SIZE          writes SIZE bytes to PATH through writeFileWhole
 //     store FOLDER             opens the journal in FOLDER (a first start writes the default file)
+//     save FOLDER              opens the journal in FOLDER and saves it
 //     settings FOLDER SIZE     saves the settings of FOLDER with a font name of SIZE characters
 //
 // --full-disk mounts, in a mount namespace of this process alone, a small file system over the
@@ -94,8 +95,8 @@ int main(int argc, char** argv) {
         }
     }
     if (args.size() < 2)
-        cannotSetUp("usage: save_probe [options] write PATH SIZE | store FOLDER | settings "
-                    "FOLDER SIZE");
+        cannotSetUp("usage: save_probe [options] write PATH SIZE | store FOLDER | save FOLDER | "
+                    "settings FOLDER SIZE");
     const QString command = args[0];
     const QString folder = folderOf(command, args[1]);
     if (fullDisk)
@@ -107,6 +108,9 @@ int main(int argc, char** argv) {
             writeFileWhole(args[1], QByteArray(args.value(2).toInt(), 'n'));
         } else if (command == u"store") {
             DreamStore store(folder);
+        } else if (command == u"save") {
+            DreamStore store(folder);
+            store.save();
         } else if (command == u"settings") {
             Settings settings(folder);
             settings.setValue(QStringLiteral("DreamFontName"),

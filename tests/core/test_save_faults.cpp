@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -100,6 +101,37 @@ private slots:
         QCOMPARE(run.result, QStringLiteral("error: Cannot save '%1': %2").arg(path, reason));
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.files, QStringList{fileEntry("data.xml", oldJournal)});
+    }
+
+    // The journal's own save, which streams the document out in chunks: a limit or a full disk
+    // met in the middle of a chunk is told with the system's reason too.
+    void journalSaveFails_data() {
+        QTest::addColumn<QStringList>("fault");
+        QTest::addColumn<int>("records"); // of about 220 bytes
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("file size limit")
+            << QStringList{"--file-size-limit", "100000"} << 4000 << "File too large";
+        // The small disk holds the journal, but not a second copy of it.
+        QTest::newRow("disk full")
+            << QStringList{"--full-disk"} << 150 << "No space left on device";
+    }
+    void journalSaveFails() {
+        QFETCH(QStringList, fault);
+        QFETCH(int, records);
+        QFETCH(QString, reason);
+
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("DB"));
+        writeJournal(folder, QList<FixtureDream>(records, {.subject = QString(60, u'ж')}));
+        const QByteArray journal = readFile(folder + QStringLiteral("/data.xml"));
+        const ProbeResult run = runProbe(fault + QStringList{"save", folder});
+        if (run.exitCode == 2)
+            QSKIP(qPrintable(run.output.trimmed()));
+        QCOMPARE(run.result,
+                 QStringLiteral("error: Cannot save '%1/data.xml': %2").arg(folder, reason));
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.files.filter(QRegularExpression("^data\\.xml")),
+                 QStringList{fileEntry("data.xml", journal)});
     }
 
     void folderInPlaceOfTheFile() {

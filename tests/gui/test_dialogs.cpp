@@ -29,6 +29,8 @@ namespace About = ObjectName::AboutDialog;
 namespace Lists = ObjectName::ListsDialog;
 namespace Options = ObjectName::OptionsDialog;
 
+using StringMap = QMap<QString, QString>;
+
 // The twelve font settings in the order in which the dialog loads and stores them.
 const QStringList fontKeys = {"DreamFontName", "DreamFontSize",   "DreamFontColor",
                               "DreamFontBold", "DreamFontItalic", "DreamFontUnderl",
@@ -156,9 +158,10 @@ private slots:
     void optionsLoadsSettings();
     void optionsStoresOnApplyAndOk_data();
     void optionsStoresOnApplyAndOk();
-    void optionsConversionErrorStopsLoading_data();
-    void optionsConversionErrorStopsLoading();
-    void optionsEmptySizeStoredAndReported();
+    void optionsUnreadableSettingKept_data();
+    void optionsUnreadableSettingKept();
+    void optionsRefusesSizeThatIsNoSize_data();
+    void optionsRefusesSizeThatIsNoSize();
     void optionsSampleFollowsControls();
     void optionsTabOrder();
 
@@ -352,67 +355,170 @@ void TestDialogs::optionsStoresOnApplyAndOk() {
     QCOMPARE(readFile("DB/text.htm"), stored ? page : QByteArray());
 }
 
-void TestDialogs::optionsConversionErrorStopsLoading_data() {
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<QString>("text");
+void TestDialogs::optionsUnreadableSettingKept_data() {
+    QTest::addColumn<StringMap>("unreadable"); // setting -> what ini.txt holds
+    // Whether the user then changes the control of the first unreadable setting: a size is
+    // typed, a style clicked, a colour chosen.
+    QTest::addColumn<bool>("changed");
 
-    QTest::newRow("empty dream size") << "DreamFontSize"
-                                      << "";
-    QTest::newRow("dream flag of blanks") << "DreamFontBold"
-                                          << "  ";
-    QTest::newRow("lucid colour in words") << "LucidFontColor"
-                                           << "blue";
-    QTest::newRow("last flag") << "LucidFontUnderl"
-                               << "1x";
+    QTest::newRow("dream size in letters") << StringMap{{"DreamFontSize", "abc"}} << false;
+    QTest::newRow("dream size in letters, typed over")
+        << StringMap{{"DreamFontSize", "abc"}} << true;
+    QTest::newRow("empty lucid size") << StringMap{{"LucidFontSize", ""}} << true;
+    QTest::newRow("dream flag of blanks") << StringMap{{"DreamFontBold", "  "}} << false;
+    QTest::newRow("dream flag clicked") << StringMap{{"DreamFontBold", "  "}} << true;
+    QTest::newRow("lucid colour in words") << StringMap{{"LucidFontColor", "blue"}} << false;
+    QTest::newRow("lucid colour chosen") << StringMap{{"LucidFontColor", "blue"}} << true;
+    QTest::newRow("two flags") << StringMap{{"LucidFontUnderl", "1x"}, {"DreamFontItalic", "no"}}
+                               << false;
 }
 
-void TestDialogs::optionsConversionErrorStopsLoading() {
-    QFETCH(QString, key);
-    QFETCH(QString, text);
+// A setting that cannot be read is reported once, every other one is shown, and OK writes over
+// it only when the user changed its control. The thirteen lines of ini.txt stay.
+void TestDialogs::optionsUnreadableSettingKept() {
+    QFETCH(StringMap, unreadable);
+    QFETCH(bool, changed);
 
+    // Every font setting differs from its default, and some cannot be read.
+    const QStringList stored = {"DejaVu Serif", "20", "255",   "1", "1", "1",
+                                "Webdings",     "30", "65280", "1", "1", "0"};
+    QByteArray ini = "Language E\r\n";
+    for (int k = 0; k < fontKeys.size(); ++k)
+        ini += (fontKeys[k] + ' ' + unreadable.value(fontKeys[k], stored[k]) + "\r\n").toLatin1();
+    writeFile("DB/ini.txt", ini);
     openOptions();
     OptionsDialog& form = *options;
-    const QFont dreamSample = child<QLabel>(form, Options::dreamSample)->font();
-    const QFont lucidSample = child<QLabel>(form, Options::lucidSample)->font();
-    form.hide();
 
-    // Every setting changes, and one of them cannot be read.
-    const QStringList changed = {"DejaVu Serif", "20", "255",   "1", "1", "1",
-                                 "Webdings",     "30", "65280", "1", "1", "1"};
+    QStringList messages;
     for (int k = 0; k < fontKeys.size(); ++k)
-        dreams->settings().setValue(fontKeys[k], fontKeys[k] == key ? text : changed[k]);
-    form.show();
-
-    QCOMPARE(errors, QStringList{QStringLiteral("'%1' is not a valid integer value").arg(text)});
+        if (unreadable.contains(fontKeys[k]))
+            messages.append(
+                QString("'%1' is not a valid integer value").arg(unreadable.value(fontKeys[k])));
+    QCOMPARE(errors, QStringList{messages.join('\n')});
     errors.clear();
     QVERIFY(form.isVisible());
-    const int failed = fontKeys.indexOf(key);
+    // A size shows as stored; a colour or a style shows as 0.
     for (int k = 0; k < fontKeys.size(); ++k)
-        QCOMPARE(controlText(form, fontKeys[k]), k < failed ? changed[k] : defaultControls[k]);
-    QCOMPARE(child<QLabel>(form, Options::dreamSample)->font(), dreamSample);
-    QCOMPARE(child<QLabel>(form, Options::lucidSample)->font(), lucidSample);
-}
+        QCOMPARE(controlText(form, fontKeys[k]), !unreadable.contains(fontKeys[k]) ? stored[k]
+                                                 : fontKeys[k].endsWith("Size")
+                                                     ? unreadable.value(fontKeys[k])
+                                                     : QString("0"));
+    QCOMPARE(child<QLabel>(form, Options::dreamSample)->font().family(), "DejaVu Serif");
+    QCOMPARE(child<QLabel>(form, Options::lucidSample)->font().family(), "Webdings");
+    QCOMPARE(child<QLabel>(form, Options::lucidSample)->palette().color(QPalette::WindowText),
+             unreadable.contains("LucidFontColor") ? QColor(Qt::black) : QColor(Qt::green));
 
-void TestDialogs::optionsEmptySizeStoredAndReported() {
-    openOptions();
-    OptionsDialog& form = *options;
-    auto* size = child<QLineEdit>(form, Options::dreamFontSize);
-    replaceText(size, "");
-    QCOMPARE(size->text(), QString());
-    // The spinner keeps its last position, and so does the sample.
-    QCOMPARE(child<QLabel>(form, Options::dreamSample)->font().pointSize(), 10);
-    QTest::mouseClick(child<QPushButton>(form, Options::applyButton), Qt::LeftButton);
-    QCOMPARE(dreams->settings().value("DreamFontSize"), QString());
-    QCOMPARE(pagesShown, 1);
-
-    form.hide();
-    form.show();
-    QCOMPARE(errors, QStringList{"'' is not a valid integer value"});
-    errors.clear();
-    QCOMPARE(size->text(), QString());
+    const QString first = unreadable.firstKey();
+    const QString control = fontControls[fontKeys.indexOf(first)];
+    QString written; // what the changed control stores
+    if (changed && first.endsWith("Size")) {
+        replaceText(child<QLineEdit>(form, control), "40");
+        written = "40";
+    } else if (changed && first.endsWith("Color")) {
+        chosenColor = QColor(1, 2, 3);
+        QTest::mouseClick(child<QToolButton>(form, control), Qt::LeftButton);
+        written = "197121";
+    } else if (changed) {
+        QTest::mouseClick(child<QToolButton>(form, control), Qt::LeftButton);
+        written = "1";
+    }
+    QTest::mouseClick(child<QPushButton>(form, Options::okButton), Qt::LeftButton);
+    if (first.endsWith("Size") && !changed) {
+        // A size box that holds no size stores nothing.
+        QCOMPARE(errors, QStringList{"Dream text size: 'abc' is not a whole number from 1 to 100"});
+        errors.clear();
+        QVERIFY(form.isVisible());
+        QCOMPARE(pagesShown, 0);
+    } else if (unreadable.contains("LucidFontColor") && !changed) {
+        // The settings are stored, but the page cannot be written with that colour: said so,
+        // and the dialog stays open.
+        QCOMPARE(errors, QStringList{"'blue' is not a valid integer value"});
+        errors.clear();
+        QVERIFY(form.isVisible());
+        QCOMPARE(pagesShown, 1);
+    } else {
+        QVERIFY(!form.isVisible());
+        QCOMPARE(pagesShown, 1);
+    }
 
     endRun();
-    QVERIFY(readFile("DB/ini.txt").contains("\r\nDreamFontSize \r\n"));
+    StringMap expected{{"Language", "E"}};
+    for (int k = 0; k < fontKeys.size(); ++k)
+        expected[fontKeys[k]] = unreadable.value(fontKeys[k], stored[k]);
+    if (changed)
+        expected[first] = written;
+    QByteArray file;
+    for (auto line = expected.cbegin(); line != expected.cend(); ++line)
+        file += (line.key() + ' ' + line.value() + "\r\n").toLatin1();
+    QCOMPARE(readFile("DB/ini.txt"), file);
+}
+
+void TestDialogs::optionsRefusesSizeThatIsNoSize_data() {
+    QTest::addColumn<QString>("sizeBox");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("error"); // empty: stored
+
+    const QString apply = Options::applyButton;
+    const QString ok = Options::okButton;
+    const QString dream = Options::dreamFontSize;
+    const QString lucid = Options::lucidFontSize;
+    QTest::newRow("letters, OK") << dream << "abc" << ok
+                                 << "Dream text size: 'abc' is not a whole number from 1 to 100";
+    QTest::newRow("empty, Apply") << dream << "" << apply
+                                  << "Dream text size: '' is not a whole number from 1 to 100";
+    QTest::newRow("0") << lucid << "0" << ok
+                       << "Lucid text size: '0' is not a whole number from 1 to 100";
+    QTest::newRow("101") << lucid << "101" << apply
+                         << "Lucid text size: '101' is not a whole number from 1 to 100";
+    QTest::newRow("sign") << dream << "+12" << ok
+                          << "Dream text size: '+12' is not a whole number from 1 to 100";
+    QTest::newRow("blank") << dream << "12 " << ok
+                           << "Dream text size: '12 ' is not a whole number from 1 to 100";
+    QTest::newRow("fraction") << lucid << "1.5" << ok
+                              << "Lucid text size: '1.5' is not a whole number from 1 to 100";
+    QTest::newRow("hexadecimal") << lucid << "$10" << ok
+                                 << "Lucid text size: '$10' is not a whole number from 1 to 100";
+    QTest::newRow("1") << dream << "1" << ok << "";
+    QTest::newRow("100") << lucid << "100" << apply << "";
+    QTest::newRow("leading zero") << dream << "014" << ok << "";
+}
+
+// A size box that holds no size from 1 to 100 stops Apply and OK: the box is named, the dialog
+// stays open with the focus in that box, and nothing is stored, not even the other changes.
+void TestDialogs::optionsRefusesSizeThatIsNoSize() {
+    QFETCH(QString, sizeBox);
+    QFETCH(QString, typed);
+    QFETCH(QString, button);
+    QFETCH(QString, error);
+
+    openOptions();
+    OptionsDialog& form = *options;
+    QTest::mouseClick(child<QToolButton>(form, Options::dreamBold), Qt::LeftButton);
+    auto* size = child<QLineEdit>(form, sizeBox);
+    replaceText(size, typed);
+    child<QPushButton>(form, button)->setFocus();
+    QTest::mouseClick(child<QPushButton>(form, button), Qt::LeftButton);
+
+    const bool refused = !error.isEmpty();
+    QCOMPARE(errors, refused ? QStringList{error} : QStringList());
+    errors.clear();
+    QCOMPARE(pagesShown, refused ? 0 : 1);
+    QCOMPARE(form.isVisible(), refused || button == Options::applyButton);
+    if (refused)
+        QCOMPARE(QApplication::focusWidget(), size);
+    QCOMPARE(size->text(), typed);
+
+    endRun();
+    const QByteArray key = sizeBox == Options::dreamFontSize ? "DreamFontSize " : "LucidFontSize ";
+    const QByteArray before = key + (sizeBox == Options::dreamFontSize ? "10" : "12");
+    const QByteArray after = key + QByteArray::number(typed.toInt());
+    QCOMPARE(readFile("DB/ini.txt"),
+             refused
+                 ? defaultSettingsFile
+                 : defaultSettingsWith({{"DreamFontBold 0", "DreamFontBold 1"},
+                                        {"LucidFontColor 0x00ff0000", "LucidFontColor 16711680"},
+                                        {before, after}}));
 }
 
 void TestDialogs::optionsSampleFollowsControls() {

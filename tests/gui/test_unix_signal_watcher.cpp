@@ -1,9 +1,13 @@
 #include "gui/unix_signal_watcher.h"
 
 #include <QSignalSpy>
+#include <QTemporaryFile>
 #include <QTest>
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 volatile std::sig_atomic_t ownHandlerCalls = 0;
@@ -57,6 +61,32 @@ private slots:
 
         std::raise(SIGTERM);
         QTRY_COMPARE(saves, 2);
+    }
+
+    // A write past the file size limit fails with EFBIG instead of ending the process, and the
+    // disposition of SIGXFSZ comes back with the watcher.
+    void fileSizeLimitFailsTheWrite() {
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        struct rlimit previous;
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+        {
+            UnixSignalWatcher watcher;
+            struct rlimit limited = previous;
+            limited.rlim_cur = 4096;
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+            const QByteArray bytes(8192, 'x');
+            const ssize_t first = ::write(file.handle(), bytes.constData(), 8192);
+            const ssize_t second = ::write(file.handle(), bytes.constData(), 8192);
+            const int error = errno;
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &previous), 0);
+            QCOMPARE(first, ssize_t(4096));
+            QCOMPARE(second, ssize_t(-1));
+            QCOMPARE(error, EFBIG);
+        }
+        struct sigaction now;
+        QCOMPARE(::sigaction(SIGXFSZ, nullptr, &now), 0);
+        QVERIFY(now.sa_handler == SIG_DFL);
     }
 
     void previousHandlersComeBack() {

@@ -1,8 +1,7 @@
-#include "core/cp1251.h"
 #include "core/datetime.h"
 #include "core/dream_store.h"
-#include "core/journal_document.h"
 #include "gui/object_names.h"
+#include "numbered_journal.h"
 #include "window_fixture.h"
 
 #include <QAbstractItemView>
@@ -19,52 +18,8 @@ namespace {
 
 namespace Names = ObjectName::MainWindow;
 
-// Ten records on consecutive days: record i (from 1) has subject "Dream i", clarity i,
-// duration 10 i and text "Text i"; odd records are dreams, even ones lucid, none is an OOBE.
-// Record 2's place is the blanked name, record 3's is "work". dt1 replaces record 1's date.
-QByteArray journal(int records = 10, const QString& dt1 = QString()) {
-    QString xml = QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"Windows-1251\"?><Contents>"
-        "<Clocks><clock>night</clock><clock>morning</clock><clock>evening</clock></Clocks>"
-        "<Types><type>dream</type><type>lucid</type><type>OOBE</type></Types>"
-        "<Places><place>home</place><place></place><place>work</place></Places>"
-        "<Positions><position>back</position><position>side</position></Positions><Dreams>");
-    for (int i = 1; i <= records; ++i)
-        xml += QStringLiteral("<Dream><dt>%1</dt><clock>0</clock><subject>Dream %2</subject>"
-                              "<type>%3</type><place>%4</place><position>0</position>"
-                              "<clarity>%2</clarity><duration>%5</duration><text>Text %2</text>"
-                              "</Dream>")
-                   .arg(i == 1 && !dt1.isEmpty() ? dt1 : QString::number(38000 + i))
-                   .arg(i)
-                   .arg(i % 2 == 0 ? 1 : 0)
-                   .arg(i == 2   ? 1
-                        : i == 3 ? 2
-                                 : 0)
-                   .arg(10 * i);
-    return toCp1251(xml + QStringLiteral("</Dreams></Contents>"));
-}
-
-struct Record {
-    double dt;
-    int clock, type, place, position, clarity, duration;
-    QString subject;
-};
-
-// The records of DB/data.xml in document order.
-QList<Record> readJournal() {
-    JournalDocument document(QStringLiteral("DB/data.xml"), u'.');
-    const DreamList dreams = document.root().dreams();
-    QList<Record> records;
-    for (int i = 0; i < dreams.count(); ++i) {
-        const DreamNode d = dreams.at(i);
-        records.append({d.dt(), d.clock(), d.type(), d.place(), d.position(), d.clarity(),
-                        d.duration(), d.subject()});
-    }
-    return records;
-}
-
 // A record's value in a table column, as text to compare; the date as yyyy-MM-dd hh:mm.
-QString field(const Record& record, int column) {
+QString field(const SavedRecord& record, int column) {
     QDate date;
     QTime time;
     decodeDateTime(record.dt, date, time);
@@ -135,11 +90,11 @@ private:
     }
 
     // Closes the window, which stores a pending edit, and reads what it saved.
-    QList<Record> savedRecords() {
+    QList<SavedRecord> savedRecords() {
         if (window)
             window->close();
         window.reset();
-        return readJournal();
+        return savedJournal();
     }
 
 private slots:
@@ -195,8 +150,8 @@ private slots:
         QFETCH(QString, input);
         QFETCH(QString, leave);
         QFETCH(QString, expected);
-        writeJournal(journal());
-        const QList<Record> before = readJournal();
+        writeJournal(numberedJournal());
+        const QList<SavedRecord> before = savedJournal();
         open();
         focusUnlocked(3, Column(column));
         const bool list = input.startsWith(u"keys:") || input.startsWith(u"mouse:");
@@ -231,7 +186,7 @@ private slots:
             QCOMPARE(shown(3, Column(column)).isEmpty(), false);
         }
         QCOMPARE(errors, QStringList());
-        const QList<Record> saved = savedRecords();
+        const QList<SavedRecord> saved = savedRecords();
         QCOMPARE(saved.size(), before.size());
         for (int i = 0; i < saved.size(); ++i)
             for (int c = 0; c < int(Column::Lock); ++c)
@@ -248,7 +203,7 @@ private slots:
     }
     void typedYearFallsInTheWindow() {
         QFETCH(int, year);
-        writeJournal(journal());
+        writeJournal(numberedJournal());
         // The editor reads its own layout, day first, whatever the user's date format.
         open(regionalWith(QStringLiteral("M/d/yyyy")));
         focusUnlocked(3, Column::Date);
@@ -280,8 +235,8 @@ private slots:
         QFETCH(QString, shortDateFormat);
         QFETCH(QString, dt);
         QFETCH(QString, shown);
-        writeJournal(journal(10, dt));
-        const QList<Record> before = readJournal();
+        writeJournal(numberedJournal(10, dt));
+        const QList<SavedRecord> before = savedJournal();
         open(regionalWith(shortDateFormat));
         focusUnlocked(1, Column::Date);
         QTest::keyClick(table, Qt::Key_F2);
@@ -297,7 +252,7 @@ private slots:
     void dateEditorKeepsWhatItCannotShow_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QDateTime>("stored");
-        // Record 1 is 11 February 1930, 12:00:10: outside the two-digit window, with seconds.
+        // SavedRecord 1 is 11 February 1930, 12:00:10: outside the two-digit window, with seconds.
         QTest::newRow("another time")
             << "11.02.30 13:45" << QDateTime(QDate(1930, 2, 11), QTime(13, 45));
         QTest::newRow("another day")
@@ -306,7 +261,7 @@ private slots:
     void dateEditorKeepsWhatItCannotShow() {
         QFETCH(QString, typed);
         QFETCH(QDateTime, stored);
-        writeJournal(journal(10, QStringLiteral("11000.5001157407")));
+        writeJournal(numberedJournal(10, QStringLiteral("11000.5001157407")));
         open();
         focusUnlocked(1, Column::Date);
         QTest::keyClick(table, Qt::Key_F2);
@@ -322,7 +277,7 @@ private slots:
     }
 
     void onlyALeftClickMovesTheFocus() {
-        writeJournal(journal());
+        writeJournal(numberedJournal());
         open();
         focusUnlocked(1, Column::Subject);
         QTest::keyClick(table, Qt::Key_F2);
@@ -343,7 +298,7 @@ private slots:
     // A record whose key cannot be read no longer stops a sort: it comes last, and the sort
     // closes the lock as any sort does.
     void anUnreadableKeySortsLast() {
-        QByteArray bytes = journal(3);
+        QByteArray bytes = numberedJournal(3);
         bytes.replace("<clarity>1</clarity>", "<clarity></clarity>");
         writeJournal(bytes);
         open();
@@ -364,8 +319,8 @@ private slots:
     }
 
     void lockedRowsAndTheLockColumnHaveNoEditor() {
-        writeJournal(journal());
-        const QList<Record> before = readJournal();
+        writeJournal(numberedJournal());
+        const QList<SavedRecord> before = savedJournal();
         open();
         // A locked row: neither a key nor a click on the focus cell opens anything.
         click(3, Column::Subject);
@@ -387,7 +342,7 @@ private slots:
         QCOMPARE(unlockedRow(), 0);
         // Nothing was edited, so closing stores nothing.
         QCOMPARE(errors, QStringList());
-        const QList<Record> saved = savedRecords();
+        const QList<SavedRecord> saved = savedRecords();
         for (int i = 0; i < saved.size(); ++i)
             for (int c = 0; c < int(Column::Lock); ++c)
                 QCOMPARE(field(saved[i], c), field(before[i], c));
@@ -418,7 +373,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, mended);
         QFETCH(QString, expected);
-        writeJournal(journal());
+        writeJournal(numberedJournal());
         open();
         focusUnlocked(3, Column(column));
         const QString before = shown(3, Column(column));
@@ -457,7 +412,7 @@ private slots:
     }
 
     void enterStoresAtOnceAndAgain() {
-        writeJournal(journal());
+        writeJournal(numberedJournal());
         open();
         focusUnlocked(3, Column::Subject);
         QTest::keyClick(table, Qt::Key_F2);
@@ -482,7 +437,7 @@ private slots:
     }
 
     void emptyTextIsNeverStored() {
-        writeJournal(journal());
+        writeJournal(numberedJournal());
         open();
         focusUnlocked(3, Column::Subject);
         QTest::keyClick(table, Qt::Key_F2);
@@ -494,7 +449,7 @@ private slots:
     }
 
     void escapeDropsWhatWasTyped() {
-        writeJournal(journal());
+        writeJournal(numberedJournal());
         open();
         focusUnlocked(3, Column::Subject);
         QTest::keyClick(table, Qt::Key_F2);
@@ -516,7 +471,7 @@ private slots:
     void pendingEditFollowsItsRecord() {
         QFETCH(QString, command);
         QFETCH(bool, deleted);
-        writeJournal(journal());
+        writeJournal(numberedJournal());
         open();
         // Descending: row 3 holds Dream 8, and a new record goes first.
         trigger(Names::ascendingAction);
@@ -527,9 +482,9 @@ private slots:
         QVERIFY(!cellEditor());
         // Whatever record row 3 holds now, closing has nothing left to write into it.
         QCOMPARE(errors, QStringList());
-        const QList<Record> saved = savedRecords();
+        const QList<SavedRecord> saved = savedRecords();
         QStringList subjects;
-        for (const Record& record : saved)
+        for (const SavedRecord& record : saved)
             subjects.append(record.subject);
         QCOMPARE(subjects.count(QStringLiteral("Edited")), deleted ? 0 : 1);
         QCOMPARE(subjects.contains(QStringLiteral("Dream 8")), false);
@@ -538,7 +493,7 @@ private slots:
     }
 
     void sortClosesTheLockAndKeepsTheFilter() {
-        writeJournal(journal());
+        writeJournal(numberedJournal());
         open();
         trigger(Names::showLucidAction);
         focusUnlocked(2, Column::Subject);
@@ -561,7 +516,7 @@ private slots:
     }
 
     void failedCommitKeepsTheMenuChecks() {
-        writeJournal(journal());
+        writeJournal(numberedJournal());
         open();
         focusUnlocked(3, Column::Clarity);
         QTest::keyClick(table, Qt::Key_F2);
@@ -578,7 +533,7 @@ private slots:
     }
 
     void filters() {
-        writeJournal(journal());
+        writeJournal(numberedJournal());
         open();
         click(8, Column::Lock); // row 8 current and unlocked, the focus in its Lock column
         trigger(Names::showDreamsAction); // five records are left
@@ -613,7 +568,7 @@ private slots:
         QFETCH(QString, filter);
         QFETCH(int, type);
         QFETCH(int, rows);
-        writeJournal(journal());
+        writeJournal(numberedJournal());
         open();
         trigger(filter);
         trigger(Names::newDreamAction);
@@ -623,7 +578,7 @@ private slots:
         // The first record of a view shows its empty page; otherwise row 1 keeps its record.
         QVERIFY(page().endsWith(rows == 1 ? "<body>\r\n</body>" : "Text 1</body>"));
         QCOMPARE(errors, QStringList());
-        const QList<Record> saved = savedRecords();
+        const QList<SavedRecord> saved = savedRecords();
         QCOMPARE(saved.size(), 11);
         QCOMPARE(saved.last().type, type);
         QCOMPARE(saved.last().subject, QStringLiteral("S U B J E C T"));
@@ -631,7 +586,7 @@ private slots:
     }
 
     void deleteRecord() {
-        writeJournal(journal());
+        writeJournal(numberedJournal());
         open();
         click(3, Column::Clock);
         answer = false;
@@ -651,13 +606,13 @@ private slots:
         QCOMPARE(scroll->value(), scroll->maximum());
         QVERIFY(page().endsWith("Text 10</body>"));
         QCOMPARE(errors, QStringList());
-        const QList<Record> saved = savedRecords();
+        const QList<SavedRecord> saved = savedRecords();
         QCOMPARE(saved.size(), 9);
         QCOMPARE(saved[2].subject, QStringLiteral("Dream 4"));
     }
 
     void deleteTheOnlyRecord() {
-        writeJournal(journal(1));
+        writeJournal(numberedJournal(1));
         open();
         trigger(Names::deleteDreamAction);
         QCOMPARE(table->model()->rowCount(), 0);
@@ -670,7 +625,7 @@ private slots:
     }
 
     void previousAndNext() {
-        writeJournal(journal());
+        writeJournal(numberedJournal());
         open();
         const auto top = [this] { return table->rowAt(0) + 1; };
         const int visible =
@@ -706,7 +661,7 @@ private slots:
     }
 
     void listEditorLeavesOutBlankedNames() {
-        writeJournal(journal());
+        writeJournal(numberedJournal());
         open();
         focusUnlocked(3, Column::Place); // place 2, "work"
         QTest::keyClick(table, Qt::Key_F2);
@@ -739,14 +694,14 @@ private slots:
         QCOMPARE(listEditor()->currentIndex(), -1);
         QTest::keyClick(listEditor(), Qt::Key_Return);
         QCOMPARE(errors, QStringList());
-        const QList<Record> saved = savedRecords();
+        const QList<SavedRecord> saved = savedRecords();
         QCOMPARE(saved[0].place, 2);
         QCOMPARE(saved[1].place, 1);
         QCOMPARE(saved[2].place, 0);
     }
 
     void scrollingClosesOnlyTheListEditor() {
-        writeJournal(journal());
+        writeJournal(numberedJournal());
         open();
         focusUnlocked(3, Column::Position);
         QTest::keyClick(table, Qt::Key_F2);
@@ -771,7 +726,7 @@ private slots:
     }
     void exitAndClosingStoreTheEdit() {
         QFETCH(bool, exit);
-        writeJournal(journal());
+        writeJournal(numberedJournal());
         open();
         focusUnlocked(3, Column::Subject);
         QTest::keyClick(table, Qt::Key_F2);

@@ -1,6 +1,5 @@
-#include "core/cp1251.h"
-#include "core/journal_document.h"
 #include "gui/object_names.h"
+#include "numbered_journal.h"
 #include "window_fixture.h"
 
 #include <QAbstractItemView>
@@ -14,49 +13,7 @@ namespace {
 
 namespace Names = ObjectName::MainWindow;
 
-// Records on consecutive days: record i (from 1) has subject "Dream i", duration 10 i and text
-// "Text i"; odd records are dreams, even ones lucid.
-QByteArray journal(int records = 10) {
-    QString xml = QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"Windows-1251\"?><Contents>"
-        "<Clocks><clock>night</clock><clock>morning</clock><clock>evening</clock></Clocks>"
-        "<Types><type>dream</type><type>lucid</type><type>OOBE</type></Types>"
-        "<Places><place>home</place><place>work</place></Places>"
-        "<Positions><position>back</position><position>side</position></Positions><Dreams>");
-    for (int i = 1; i <= records; ++i)
-        xml += QStringLiteral("<Dream><dt>%1</dt><clock>0</clock><subject>Dream %2</subject>"
-                              "<type>%3</type><place>0</place><position>0</position>"
-                              "<clarity>%2</clarity><duration>%4</duration><text>Text %2</text>"
-                              "</Dream>")
-                   .arg(38000 + i)
-                   .arg(i)
-                   .arg(i % 2 == 0 ? 1 : 0)
-                   .arg(10 * i);
-    return toCp1251(xml + QStringLiteral("</Dreams></Contents>"));
-}
-
-struct Record {
-    double dt;
-    int clock, type, place, clarity, duration;
-    QString subject, text;
-
-    bool operator==(const Record&) const = default;
-};
-
-// The records of DB/data.xml in document order.
-QList<Record> readJournal() {
-    JournalDocument document(QStringLiteral("DB/data.xml"), u'.');
-    const DreamList dreams = document.root().dreams();
-    QList<Record> records;
-    for (int i = 0; i < dreams.count(); ++i) {
-        const DreamNode d = dreams.at(i);
-        records.append({d.dt(), d.clock(), d.type(), d.place(), d.clarity(), d.duration(),
-                        d.subject(), d.text()});
-    }
-    return records;
-}
-
-QString describe(const Record& record) {
+QString describe(const SavedRecord& record) {
     return QStringLiteral("%1 / %2 / clarity %3 / duration %4 / place %5 / clock %6 / dt %7")
         .arg(record.subject, record.text)
         .arg(record.clarity)
@@ -67,7 +24,7 @@ QString describe(const Record& record) {
 }
 
 // Every record but those at the given document indexes is as it was.
-void expectUnchangedBut(const QList<Record>& before, const QList<Record>& after,
+void expectUnchangedBut(const QList<SavedRecord>& before, const QList<SavedRecord>& after,
                         std::initializer_list<int> changed) {
     for (int i = 0; i < before.size(); ++i)
         if (std::find(changed.begin(), changed.end(), i) == changed.end())
@@ -104,11 +61,11 @@ private:
     QWidget* focus() const { return QApplication::focusWidget(); }
 
     // Closes the window, which stores a pending edit, and reads what it saved.
-    QList<Record> savedRecords() {
+    QList<SavedRecord> savedRecords() {
         if (window)
             window->close();
         window.reset();
-        return readJournal();
+        return savedJournal();
     }
 
     void clickInSource() {
@@ -162,7 +119,7 @@ private slots:
         QFETCH(QString, keys);
         QFETCH(QString, place);
         QFETCH(bool, triggers);
-        writeJournal(journal());
+        writeJournal(numberedJournal());
         open();
         QAction* command = window->findChild<QAction*>(action);
         QVERIFY(command);
@@ -195,7 +152,7 @@ private slots:
     }
 
     void shortcutsDoTheirWork() {
-        writeJournal(journal());
+        writeJournal(numberedJournal());
         open();
         click(2, Column::Place);
         QTest::keyClick(table, Qt::Key_Down, Qt::ControlModifier);
@@ -223,10 +180,10 @@ private slots:
         QCOMPARE(table->model()->rowCount(), 10);
         QCOMPARE(errors, QStringList());
 
-        QList<Record> expected = readJournal();
+        QList<SavedRecord> expected = savedJournal();
         expected[1].text = QStringLiteral("<i></i>Text 2<b>bold</b>");
         expected.removeAt(3);
-        const QList<Record> saved = savedRecords();
+        const QList<SavedRecord> saved = savedRecords();
         QCOMPARE(saved.size(), 10);
         QCOMPARE(saved.last().subject, QStringLiteral("S U B J E C T"));
         expectUnchangedBut(expected, saved.mid(0, 9), {});
@@ -256,7 +213,7 @@ private slots:
 
     // Alt and a menu's letter open it; an item's letter then chooses it.
     void accessKeysChooseAnItem() {
-        writeJournal(journal());
+        writeJournal(numberedJournal());
         open();
         click(3, Column::Clock);
         QSignalSpy written(action(Names::writeDreamNowAction), &QAction::triggered);
@@ -297,8 +254,8 @@ private slots:
         QFETCH(int, editedColumn);
         QFETCH(int, duration);
         QFETCH(int, clarity);
-        writeJournal(journal());
-        const QList<Record> before = readJournal();
+        writeJournal(numberedJournal());
+        const QList<SavedRecord> before = savedJournal();
         open();
         click(1, Column::Lock);
         QCOMPARE(unlockedRow(), 1);
@@ -316,10 +273,10 @@ private slots:
             press(QStringLiteral("Esc"));
         }
         QCOMPARE(unlockedRow(), 1);
-        Record expected = before[0];
+        SavedRecord expected = before[0];
         expected.duration = duration;
         expected.clarity = clarity;
-        const QList<Record> saved = savedRecords();
+        const QList<SavedRecord> saved = savedRecords();
         QCOMPARE(describe(saved[0]), describe(expected));
         expectUnchangedBut(before, saved, {0});
     }
@@ -333,8 +290,8 @@ private slots:
     }
     void tabMovesBetweenTableAndPane() {
         QFETCH(bool, unlocked);
-        writeJournal(journal());
-        const QList<Record> before = readJournal();
+        writeJournal(numberedJournal());
+        const QList<SavedRecord> before = savedJournal();
         open();
         if (unlocked)
             click(1, Column::Lock);
@@ -367,8 +324,8 @@ private slots:
     // Tab from a cell's editor stores the edit, as Enter does, and goes on to the source; an
     // edit that does not convert keeps the editor open, in use.
     void tabFromACellEditor() {
-        writeJournal(journal());
-        const QList<Record> before = readJournal();
+        writeJournal(numberedJournal());
+        const QList<SavedRecord> before = savedJournal();
         open();
         click(2, Column::Lock);
         click(2, Column::Clarity);
@@ -391,7 +348,7 @@ private slots:
         QCOMPARE(focus(), table);
         QCOMPARE(table->currentIndex(), index(2, Column::Clarity));
         QCOMPARE(errors, QStringList());
-        const QList<Record> saved = savedRecords();
+        const QList<SavedRecord> saved = savedRecords();
         QCOMPARE(saved[1].clarity, 4);
         QCOMPARE(saved[1].text, QStringLiteral("Text 2 too"));
         expectUnchangedBut(before, saved, {1});
@@ -400,7 +357,7 @@ private slots:
     // Picking the Edit tab is asking to type into the source; the View tab leaves the focus on
     // the tabs.
     void editTabTakesTheFocusToTheSource() {
-        writeJournal(journal());
+        writeJournal(numberedJournal());
         open();
         click(3, Column::Lock);
         click(3, Column::Subject);
@@ -430,7 +387,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(bool, unlockedBefore);
         QFETCH(int, row);
-        writeJournal(journal());
+        writeJournal(numberedJournal());
         open();
         if (unlockedBefore)
             click(row, Column::Lock);
@@ -466,8 +423,8 @@ private slots:
     void escapePutsTheCellBack() {
         QFETCH(int, column);
         QFETCH(QStringList, keys);
-        writeJournal(journal());
-        const QList<Record> before = readJournal();
+        writeJournal(numberedJournal());
+        const QList<SavedRecord> before = savedJournal();
         open();
         click(3, Column::Lock);
         click(3, Column(column));
@@ -506,8 +463,8 @@ private slots:
         QFETCH(bool, descending);
         QFETCH(QString, filter);
         QFETCH(int, kind);
-        writeJournal(journal(40));
-        const QList<Record> before = readJournal();
+        writeJournal(numberedJournal(40));
+        const QList<SavedRecord> before = savedJournal();
         open();
         trigger(filter);
         if (descending)
@@ -538,7 +495,7 @@ private slots:
         QCOMPARE(focus(), sourceEditor);
         type(QStringLiteral("I flew"));
         QCOMPARE(errors, QStringList());
-        const QList<Record> saved = savedRecords();
+        const QList<SavedRecord> saved = savedRecords();
         QCOMPARE(saved.size(), 41);
         QCOMPARE(saved.last().subject, QStringLiteral("Flying"));
         QCOMPARE(saved.last().text, QStringLiteral("I flew"));
@@ -567,8 +524,8 @@ private slots:
         QFETCH(int, deleted);
         QFETCH(int, unlocked);
         QFETCH(int, record);
-        writeJournal(journal());
-        const QList<Record> before = readJournal();
+        writeJournal(numberedJournal());
+        const QList<SavedRecord> before = savedJournal();
         open();
         if (descending)
             trigger(Names::ascendingAction);
@@ -603,15 +560,16 @@ private slots:
         }
         QCOMPARE(errors, QStringList());
 
-        const QList<Record> saved = savedRecords();
-        QList<Record> expected = before;
+        const QList<SavedRecord> saved = savedRecords();
+        QList<SavedRecord> expected = before;
         int deletedRecord = 0;
         if (deleted != 0) {
             deletedRecord = descending ? 11 - deleted : deleted;
             expected.removeAt(deletedRecord - 1);
         }
         if (record != 0) {
-            Record& edited = expected[record - (deleted != 0 && record > deletedRecord ? 2 : 1)];
+            SavedRecord& edited =
+                expected[record - (deleted != 0 && record > deletedRecord ? 2 : 1)];
             edited.subject = QStringLiteral("Mine");
             edited.text += QStringLiteral(" more");
         }

@@ -86,6 +86,31 @@ private slots:
         QTest::newRow("negative type is a signed filter")
             << QList<FixtureDream>{{.type = "-2"}, {.type = "254"}} << 0 << true << -2
             << QList<int>{0};
+        // A record whose key cannot be read never stops the arrangement: it sorts after the
+        // readable ones in either direction (among themselves as the exchange sort leaves equal
+        // keys), and a kind filter leaves it out unless every kind is shown.
+        const QList<FixtureDream> emptyType{{.dt = "3"}, {.dt = "1", .type = ""}, {.dt = "2"}};
+        QTest::newRow("type left out by a kind filter")
+            << emptyType << 0 << true << 0 << QList<int>{2, 0};
+        QTest::newRow("type shown with every kind")
+            << emptyType << 0 << true << DreamArrangement::allKinds << QList<int>{1, 2, 0};
+        const QList<FixtureDream> clarities{{.clarity = "1"},
+                                            {.clarity = "x"},
+                                            {.clarity = "3"},
+                                            {.clarity = ""},
+                                            {.clarity = "2"}};
+        QTest::newRow("clarity ascending")
+            << clarities << 1 << true << DreamArrangement::allKinds << QList<int>{0, 4, 2, 3, 1};
+        QTest::newRow("clarity descending")
+            << clarities << 1 << false << DreamArrangement::allKinds << QList<int>{2, 4, 0, 3, 1};
+        const QList<FixtureDream> dates{{.dt = "NaN"}, {.dt = "5"}, {.dt = ""}, {.dt = "4"}};
+        QTest::newRow("date ascending")
+            << dates << 0 << true << DreamArrangement::allKinds << QList<int>{3, 1, 2, 0};
+        QTest::newRow("date descending")
+            << dates << 0 << false << DreamArrangement::allKinds << QList<int>{1, 3, 2, 0};
+        QTest::newRow("duration, filtered")
+            << QList<FixtureDream>{{.duration = "-"}, {.duration = "7"}, {.type = "1"}} << 2 << true
+            << 0 << QList<int>{1, 0};
     }
     void arrangements() {
         QFETCH(QList<FixtureDream>, journal);
@@ -113,53 +138,6 @@ private slots:
         QCOMPARE(arrangedView(*dreams), QList<int>({1, 0}));
         dreams->arrangement().arrange();
         QCOMPARE(arrangedView(*dreams), QList<int>({0}));
-    }
-
-    // A record whose key cannot be read never stops the arrangement: it sorts after the readable
-    // ones in either direction (among themselves as the exchange sort leaves equal keys), and a
-    // kind filter leaves it out unless every kind is shown.
-    void unreadableKeysSortLast_data() {
-        QTest::addColumn<QList<FixtureDream>>("journal");
-        QTest::addColumn<int>("sortKey");
-        QTest::addColumn<bool>("ascending");
-        QTest::addColumn<int>("filter");
-        QTest::addColumn<QList<int>>("view");
-        const QList<FixtureDream> emptyType{{.dt = "3"}, {.dt = "1", .type = ""}, {.dt = "2"}};
-        QTest::newRow("type left out by a kind filter")
-            << emptyType << 0 << true << 0 << QList<int>{2, 0};
-        QTest::newRow("type shown with every kind")
-            << emptyType << 0 << true << DreamArrangement::allKinds << QList<int>{1, 2, 0};
-        const QList<FixtureDream> clarities{{.clarity = "1"},
-                                            {.clarity = "x"},
-                                            {.clarity = "3"},
-                                            {.clarity = ""},
-                                            {.clarity = "2"}};
-        QTest::newRow("clarity ascending")
-            << clarities << 1 << true << DreamArrangement::allKinds << QList<int>{0, 4, 2, 3, 1};
-        QTest::newRow("clarity descending")
-            << clarities << 1 << false << DreamArrangement::allKinds << QList<int>{2, 4, 0, 3, 1};
-        const QList<FixtureDream> dates{{.dt = "NaN"}, {.dt = "5"}, {.dt = ""}, {.dt = "4"}};
-        QTest::newRow("date ascending")
-            << dates << 0 << true << DreamArrangement::allKinds << QList<int>{3, 1, 2, 0};
-        QTest::newRow("date descending")
-            << dates << 0 << false << DreamArrangement::allKinds << QList<int>{1, 3, 2, 0};
-        QTest::newRow("duration, filtered")
-            << QList<FixtureDream>{{.duration = "-"}, {.duration = "7"}, {.type = "1"}} << 2 << true
-            << 0 << QList<int>{1, 0};
-    }
-    void unreadableKeysSortLast() {
-        QFETCH(QList<FixtureDream>, journal);
-        QFETCH(int, sortKey);
-        QFETCH(bool, ascending);
-        QFETCH(int, filter);
-        QFETCH(QList<int>, view);
-        auto dreams = open(journal);
-        DreamArrangement& arrange = dreams->arrangement();
-        arrange.setSortKey(DreamArrangement::SortKey(sortKey));
-        arrange.setAscending(ascending);
-        arrange.setKindFilter(filter);
-        arrange.arrange();
-        QCOMPARE(arrangedView(*dreams), view);
     }
 
     // The keys follow every change of a record, so that the next arrangement sees it.

@@ -96,7 +96,6 @@ void fillMonths(QChart* chart, const QList<MonthTally>& months) {
     auto* counts = countAxis();
     attach(chart, series, monthAxis(months), counts);
     counts->applyNiceNumbers();
-    counts->setLabelFormat(QStringLiteral("%d"));
 }
 
 void fillLucidShare(QChart* chart, const QList<MonthTally>& months) {
@@ -128,7 +127,6 @@ void fillDistribution(QChart* chart, const Distribution& distribution) {
     auto* counts = countAxis();
     attach(chart, series, valueAxis, counts);
     counts->applyNiceNumbers();
-    counts->setLabelFormat(QStringLiteral("%d"));
     chart->legend()->hide();
 }
 
@@ -146,13 +144,8 @@ void fillTop(QChart* chart, const QList<NameCount>& names) {
     auto* nameAxis = new QBarCategoryAxis;
     nameAxis->append(categories);
     auto* counts = countAxis();
-    chart->addSeries(series);
-    chart->addAxis(nameAxis, Qt::AlignLeft);
-    chart->addAxis(counts, Qt::AlignBottom);
-    series->attachAxis(nameAxis);
-    series->attachAxis(counts);
+    attach(chart, series, counts, nameAxis);
     counts->applyNiceNumbers();
-    counts->setLabelFormat(QStringLiteral("%d"));
     chart->legend()->hide();
 }
 

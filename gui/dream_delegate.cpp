@@ -2,6 +2,7 @@
 
 #include "gui/colors.h"
 #include "gui/dream_table_model.h"
+#include "gui/keys.h"
 #include "gui/object_names.h"
 
 #include <QAbstractItemView>
@@ -16,10 +17,6 @@ namespace {
 
 constexpr std::int32_t cellEditorColor = 16773076;     // 212, 239, 255
 constexpr std::int32_t listEditorFontColor = 13211926; // 22, 153, 201
-
-bool isEnter(int key) {
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
 
 } // namespace
 

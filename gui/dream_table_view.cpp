@@ -4,6 +4,7 @@
 #include "gui/dream_delegate.h"
 #include "gui/dream_table_model.h"
 #include "gui/error_box.h"
+#include "gui/keys.h"
 #include "gui/object_names.h"
 
 #include <QHeaderView>
@@ -35,10 +36,6 @@ static_assert(dateTimeColumnRatio + clockColumnRatio + subjectColumnRatio + type
                       durationColumnRatio + lockColumnRatio ==
                   tableColumnCount,
               "the column ratios must share out the whole width");
-
-bool isEnter(int key) {
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
 
 // The header row, painted like the records' cells from the model's header roles, on the
 // button-face colour, in a fixed cell's frame.

@@ -36,7 +36,7 @@ const QStringList fontKeys = {"DreamFontName", "DreamFontSize",   "DreamFontColo
                               "DreamFontBold", "DreamFontItalic", "DreamFontUnderl",
                               "LucidFontName", "LucidFontSize",   "LucidFontColor",
                               "LucidFontBold", "LucidFontItalic", "LucidFontUnderl"};
-// What the dialog shows for them with the default settings, in the form Apply stores.
+// What the dialog shows for them with the default settings, in the dialog Apply stores.
 const QStringList defaultControls = {"Lucida Console", "10", "0",        "0", "0", "0",
                                      "Sylfaen",        "12", "16711680", "0", "0", "0"};
 // The controls that show them.
@@ -46,8 +46,8 @@ const QStringList fontControls = {
     Options::lucidFontName, Options::lucidFontSize, Options::lucidColorButton,
     Options::lucidBold,     Options::lucidItalic,   Options::lucidUnderline};
 
-template <typename T> T* child(QWidget& form, const QString& name) {
-    T* found = form.findChild<T*>(name);
+template <typename T> T* child(QWidget& dialog, const QString& name) {
+    T* found = dialog.findChild<T*>(name);
     if (!found)
         qFatal("no control %s", qPrintable(name));
     return found;
@@ -60,16 +60,16 @@ std::int32_t buttonColor(QToolButton* button) {
 }
 
 // The state of the control of one setting, written as Apply would store it.
-QString controlText(QWidget& form, const QString& key) {
+QString controlText(QWidget& dialog, const QString& key) {
     const QString control = fontControls[fontKeys.indexOf(key)];
     const QString item = key.mid(9); // after "DreamFont" / "LucidFont"
     if (item == u"Name")
-        return child<QComboBox>(form, control)->currentText();
+        return child<QComboBox>(dialog, control)->currentText();
     if (item == u"Size")
-        return child<QLineEdit>(form, control)->text();
+        return child<QLineEdit>(dialog, control)->text();
     if (item == u"Color")
-        return formatInteger(buttonColor(child<QToolButton>(form, control)));
-    return child<QToolButton>(form, control)->isChecked() ? "1" : "0";
+        return formatInteger(buttonColor(child<QToolButton>(dialog, control)));
+    return child<QToolButton>(dialog, control)->isChecked() ? "1" : "0";
 }
 
 void replaceText(QLineEdit* edit, const QString& text) {
@@ -81,8 +81,8 @@ void replaceText(QLineEdit* edit, const QString& text) {
         QTest::keyClicks(edit, text);
 }
 
-QToolButton* arrow(QWidget& form, const QString& upDown, Qt::ArrowType type) {
-    for (QToolButton* button : child<QWidget>(form, upDown)->findChildren<QToolButton*>())
+QToolButton* arrow(QWidget& dialog, const QString& sizeEdit, Qt::ArrowType type) {
+    for (QToolButton* button : child<QWidget>(dialog, sizeEdit)->findChildren<QToolButton*>())
         if (button->arrowType() == type)
             return button;
     qFatal("no arrow");
@@ -119,8 +119,8 @@ int selectedRow(const QListWidget* list) {
 }
 
 // Types a name into the Lists dialog's edit box, as the user does: a click, then the keys.
-void typeName(QWidget& form, const QString& name) {
-    auto* edit = child<QLineEdit>(form, Lists::nameEdit);
+void typeName(QWidget& dialog, const QString& name) {
+    auto* edit = child<QLineEdit>(dialog, Lists::nameEdit);
     QTest::mouseClick(edit, Qt::LeftButton);
     QTest::keyClicks(edit, name);
 }
@@ -235,11 +235,11 @@ void TestDialogs::endRun() {
 
 void TestDialogs::optionsLoadsSettings() {
     openOptions();
-    OptionsDialog& form = *options;
-    QCOMPARE(form.windowTitle(), QStringLiteral("Опции"));
-    QCOMPARE(form.size(), QSize(386, 224));
+    OptionsDialog& dialog = *options;
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Опции"));
+    QCOMPARE(dialog.size(), QSize(386, 224));
     for (int k = 0; k < fontKeys.size(); ++k)
-        QCOMPARE(controlText(form, fontKeys[k]), defaultControls[k]);
+        QCOMPARE(controlText(dialog, fontKeys[k]), defaultControls[k]);
 
     const struct {
         QLatin1StringView label;
@@ -249,7 +249,7 @@ void TestDialogs::optionsLoadsSettings() {
     } samples[] = {{Options::dreamSample, "Lucida Console", 10, Qt::black},
                    {Options::lucidSample, "Sylfaen", 12, Qt::blue}};
     for (const auto& sample : samples) {
-        auto* label = child<QLabel>(form, sample.label);
+        auto* label = child<QLabel>(dialog, sample.label);
         QCOMPARE(label->text(), QStringLiteral("Text sample"));
         QCOMPARE(label->font().family(), QString(sample.family));
         QCOMPARE(label->font().pointSize(), sample.points);
@@ -262,7 +262,7 @@ void TestDialogs::optionsLoadsSettings() {
     families.sort(Qt::CaseInsensitive);
     QVERIFY(!families.isEmpty());
     for (QLatin1StringView name : {Options::dreamFontName, Options::lucidFontName}) {
-        auto* combo = child<QComboBox>(form, name);
+        auto* combo = child<QComboBox>(dialog, name);
         QStringList items;
         for (int i = 0; i < combo->count(); ++i)
             items.append(combo->itemText(i));
@@ -272,8 +272,8 @@ void TestDialogs::optionsLoadsSettings() {
     for (QLatin1StringView name :
          {Options::dreamBold, Options::dreamItalic, Options::dreamUnderline, Options::lucidBold,
           Options::lucidItalic, Options::lucidUnderline})
-        QVERIFY(!child<QToolButton>(form, name)->icon().pixmap(20, 20).isNull());
-    QCOMPARE(child<QToolButton>(form, Options::lucidUnderline)->toolTip(),
+        QVERIFY(!child<QToolButton>(dialog, name)->icon().pixmap(20, 20).isNull());
+    QCOMPARE(child<QToolButton>(dialog, Options::lucidUnderline)->toolTip(),
              QStringLiteral("Underline"));
 }
 
@@ -298,34 +298,34 @@ void TestDialogs::optionsStoresOnApplyAndOk() {
     // A stored flag of 2 counts as set and is stored back as 1.
     writeFile("DB/ini.txt", "DreamFontItalic 2\r\n");
     openOptions();
-    OptionsDialog& form = *options;
-    QVERIFY(child<QToolButton>(form, Options::dreamItalic)->isChecked());
+    OptionsDialog& dialog = *options;
+    QVERIFY(child<QToolButton>(dialog, Options::dreamItalic)->isChecked());
 
-    replaceText(child<QComboBox>(form, Options::dreamFontName)->lineEdit(), "My Font");
-    replaceText(child<QLineEdit>(form, Options::dreamFontSize), "14");
-    QTest::mouseClick(child<QToolButton>(form, Options::dreamBold), Qt::LeftButton);
+    replaceText(child<QComboBox>(dialog, Options::dreamFontName)->lineEdit(), "My Font");
+    replaceText(child<QLineEdit>(dialog, Options::dreamFontSize), "14");
+    QTest::mouseClick(child<QToolButton>(dialog, Options::dreamBold), Qt::LeftButton);
     chosenColor = QColor(1, 2, 3);
-    QTest::mouseClick(child<QToolButton>(form, Options::dreamColorButton), Qt::LeftButton);
-    QTest::mouseClick(child<QToolButton>(form, Options::lucidUnderline), Qt::LeftButton);
+    QTest::mouseClick(child<QToolButton>(dialog, Options::dreamColorButton), Qt::LeftButton);
+    QTest::mouseClick(child<QToolButton>(dialog, Options::lucidUnderline), Qt::LeftButton);
 
     for (const QString& button : buttons) {
         if (button == u"close")
-            form.close();
+            dialog.close();
         else
-            QTest::mouseClick(child<QPushButton>(form, button), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(dialog, button), Qt::LeftButton);
     }
     QCOMPARE(pagesShown, stored ? 1 : 0);
-    QCOMPARE(form.isVisible(), stillOpen);
+    QCOMPARE(dialog.isVisible(), stillOpen);
     if (!stillOpen)
-        QCOMPARE(form.result(),
+        QCOMPARE(dialog.result(),
                  int(buttons.last() == Options::okButton ? QDialog::Accepted : QDialog::Rejected));
 
     // The next opening shows what is stored; what was not applied is forgotten.
-    form.hide();
-    form.show();
-    QCOMPARE(controlText(form, "DreamFontName"), QString(stored ? "My Font" : "Lucida Console"));
-    QCOMPARE(controlText(form, "DreamFontColor"), QString(stored ? "197121" : "0"));
-    QCOMPARE(controlText(form, "LucidFontUnderl"), QString(stored ? "1" : "0"));
+    dialog.hide();
+    dialog.show();
+    QCOMPARE(controlText(dialog, "DreamFontName"), QString(stored ? "My Font" : "Lucida Console"));
+    QCOMPARE(controlText(dialog, "DreamFontColor"), QString(stored ? "197121" : "0"));
+    QCOMPARE(controlText(dialog, "LucidFontUnderl"), QString(stored ? "1" : "0"));
 
     endRun();
     const QByteArray storedIni = "DreamFontBold 1\r\n"
@@ -387,7 +387,7 @@ void TestDialogs::optionsUnreadableSettingKept() {
         ini += (fontKeys[k] + ' ' + unreadable.value(fontKeys[k], stored[k]) + "\r\n").toLatin1();
     writeFile("DB/ini.txt", ini);
     openOptions();
-    OptionsDialog& form = *options;
+    OptionsDialog& dialog = *options;
 
     QStringList messages;
     for (int k = 0; k < fontKeys.size(); ++k)
@@ -396,48 +396,48 @@ void TestDialogs::optionsUnreadableSettingKept() {
                 QString("'%1' is not a valid integer value").arg(unreadable.value(fontKeys[k])));
     QCOMPARE(errors, QStringList{messages.join('\n')});
     errors.clear();
-    QVERIFY(form.isVisible());
+    QVERIFY(dialog.isVisible());
     // A size shows as stored; a colour or a style shows as 0.
     for (int k = 0; k < fontKeys.size(); ++k)
-        QCOMPARE(controlText(form, fontKeys[k]), !unreadable.contains(fontKeys[k]) ? stored[k]
-                                                 : fontKeys[k].endsWith("Size")
-                                                     ? unreadable.value(fontKeys[k])
-                                                     : QString("0"));
-    QCOMPARE(child<QLabel>(form, Options::dreamSample)->font().family(), "DejaVu Serif");
-    QCOMPARE(child<QLabel>(form, Options::lucidSample)->font().family(), "Webdings");
-    QCOMPARE(child<QLabel>(form, Options::lucidSample)->palette().color(QPalette::WindowText),
+        QCOMPARE(controlText(dialog, fontKeys[k]), !unreadable.contains(fontKeys[k]) ? stored[k]
+                                                   : fontKeys[k].endsWith("Size")
+                                                       ? unreadable.value(fontKeys[k])
+                                                       : QString("0"));
+    QCOMPARE(child<QLabel>(dialog, Options::dreamSample)->font().family(), "DejaVu Serif");
+    QCOMPARE(child<QLabel>(dialog, Options::lucidSample)->font().family(), "Webdings");
+    QCOMPARE(child<QLabel>(dialog, Options::lucidSample)->palette().color(QPalette::WindowText),
              unreadable.contains("LucidFontColor") ? QColor(Qt::black) : QColor(Qt::green));
 
     const QString first = unreadable.firstKey();
     const QString control = fontControls[fontKeys.indexOf(first)];
     QString written; // what the changed control stores
     if (changed && first.endsWith("Size")) {
-        replaceText(child<QLineEdit>(form, control), "40");
+        replaceText(child<QLineEdit>(dialog, control), "40");
         written = "40";
     } else if (changed && first.endsWith("Color")) {
         chosenColor = QColor(1, 2, 3);
-        QTest::mouseClick(child<QToolButton>(form, control), Qt::LeftButton);
+        QTest::mouseClick(child<QToolButton>(dialog, control), Qt::LeftButton);
         written = "197121";
     } else if (changed) {
-        QTest::mouseClick(child<QToolButton>(form, control), Qt::LeftButton);
+        QTest::mouseClick(child<QToolButton>(dialog, control), Qt::LeftButton);
         written = "1";
     }
-    QTest::mouseClick(child<QPushButton>(form, Options::okButton), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(dialog, Options::okButton), Qt::LeftButton);
     if (first.endsWith("Size") && !changed) {
         // A size box that holds no size stores nothing.
         QCOMPARE(errors, QStringList{"Dream text size: 'abc' is not a whole number from 1 to 100"});
         errors.clear();
-        QVERIFY(form.isVisible());
+        QVERIFY(dialog.isVisible());
         QCOMPARE(pagesShown, 0);
     } else if (unreadable.contains("LucidFontColor") && !changed) {
         // The settings are stored, but the page cannot be written with that colour: said so,
         // and the dialog stays open.
         QCOMPARE(errors, QStringList{"'blue' is not a valid integer value"});
         errors.clear();
-        QVERIFY(form.isVisible());
+        QVERIFY(dialog.isVisible());
         QCOMPARE(pagesShown, 1);
     } else {
-        QVERIFY(!form.isVisible());
+        QVERIFY(!dialog.isVisible());
         QCOMPARE(pagesShown, 1);
     }
 
@@ -493,18 +493,18 @@ void TestDialogs::optionsRefusesSizeThatIsNoSize() {
     QFETCH(QString, error);
 
     openOptions();
-    OptionsDialog& form = *options;
-    QTest::mouseClick(child<QToolButton>(form, Options::dreamBold), Qt::LeftButton);
-    auto* size = child<QLineEdit>(form, sizeBox);
+    OptionsDialog& dialog = *options;
+    QTest::mouseClick(child<QToolButton>(dialog, Options::dreamBold), Qt::LeftButton);
+    auto* size = child<QLineEdit>(dialog, sizeBox);
     replaceText(size, typed);
-    child<QPushButton>(form, button)->setFocus();
-    QTest::mouseClick(child<QPushButton>(form, button), Qt::LeftButton);
+    child<QPushButton>(dialog, button)->setFocus();
+    QTest::mouseClick(child<QPushButton>(dialog, button), Qt::LeftButton);
 
     const bool refused = !error.isEmpty();
     QCOMPARE(errors, refused ? QStringList{error} : QStringList());
     errors.clear();
     QCOMPARE(pagesShown, refused ? 0 : 1);
-    QCOMPARE(form.isVisible(), refused || button == Options::applyButton);
+    QCOMPARE(dialog.isVisible(), refused || button == Options::applyButton);
     if (refused)
         QCOMPARE(QApplication::focusWidget(), size);
     QCOMPARE(size->text(), typed);
@@ -523,54 +523,54 @@ void TestDialogs::optionsRefusesSizeThatIsNoSize() {
 
 void TestDialogs::optionsSampleFollowsControls() {
     openOptions();
-    OptionsDialog& form = *options;
-    auto* sample = child<QLabel>(form, Options::dreamSample);
-    auto* size = child<QLineEdit>(form, Options::dreamFontSize);
+    OptionsDialog& dialog = *options;
+    auto* sample = child<QLabel>(dialog, Options::dreamSample);
+    auto* size = child<QLineEdit>(dialog, Options::dreamFontSize);
 
     replaceText(size, "14");
     QCOMPARE(sample->font().pointSize(), 14);
-    QTest::mouseClick(arrow(form, Options::dreamFontSizeSpinner, Qt::UpArrow), Qt::LeftButton);
+    QTest::mouseClick(arrow(dialog, Options::dreamFontSizeSpinner, Qt::UpArrow), Qt::LeftButton);
     QCOMPARE(size->text(), QStringLiteral("15"));
     QCOMPARE(sample->font().pointSize(), 15);
     // The spinner stops at its ends.
     replaceText(size, "100");
-    QTest::mouseClick(arrow(form, Options::dreamFontSizeSpinner, Qt::UpArrow), Qt::LeftButton);
+    QTest::mouseClick(arrow(dialog, Options::dreamFontSizeSpinner, Qt::UpArrow), Qt::LeftButton);
     QCOMPARE(size->text(), QStringLiteral("100"));
     replaceText(size, "0");
-    QTest::mouseClick(arrow(form, Options::dreamFontSizeSpinner, Qt::DownArrow), Qt::LeftButton);
+    QTest::mouseClick(arrow(dialog, Options::dreamFontSizeSpinner, Qt::DownArrow), Qt::LeftButton);
     QCOMPARE(size->text(), QStringLiteral("0"));
 
     // A name that is not in the list is taken as typed.
-    replaceText(child<QComboBox>(form, Options::dreamFontName)->lineEdit(), "No Such Font");
+    replaceText(child<QComboBox>(dialog, Options::dreamFontName)->lineEdit(), "No Such Font");
     QCOMPARE(sample->font().family(), QStringLiteral("No Such Font"));
 
     // Each style button is a toggle of its own.
-    auto* bold = child<QToolButton>(form, Options::dreamBold);
+    auto* bold = child<QToolButton>(dialog, Options::dreamBold);
     QTest::mouseClick(bold, Qt::LeftButton);
-    QTest::mouseClick(child<QToolButton>(form, Options::dreamItalic), Qt::LeftButton);
+    QTest::mouseClick(child<QToolButton>(dialog, Options::dreamItalic), Qt::LeftButton);
     QVERIFY(sample->font().bold() && sample->font().italic() && !sample->font().underline());
     QTest::mouseClick(bold, Qt::LeftButton);
     QVERIFY(!sample->font().bold() && sample->font().italic());
-    QVERIFY(!child<QLabel>(form, Options::lucidSample)->font().italic());
+    QVERIFY(!child<QLabel>(dialog, Options::lucidSample)->font().italic());
 
     // A cancelled colour dialog changes nothing; a confirmed one colours button and sample.
-    auto* colorButton = child<QToolButton>(form, Options::lucidColorButton);
+    auto* colorButton = child<QToolButton>(dialog, Options::lucidColorButton);
     QTest::mouseClick(colorButton, Qt::LeftButton);
     chosenColor = QColor(0, 128, 255);
     QTest::mouseClick(colorButton, Qt::LeftButton);
     QCOMPARE(chooserStarts, (QList<QColor>{Qt::blue, Qt::blue}));
     QCOMPARE(buttonColor(colorButton), 0xFF8000);
-    QCOMPARE(child<QLabel>(form, Options::lucidSample)->palette().color(QPalette::WindowText),
+    QCOMPARE(child<QLabel>(dialog, Options::lucidSample)->palette().color(QPalette::WindowText),
              QColor(0, 128, 255));
     QCOMPARE(sample->palette().color(QPalette::WindowText), QColor(Qt::black));
 }
 
 void TestDialogs::optionsTabOrder() {
     openOptions();
-    OptionsDialog& form = *options;
-    QApplication::setActiveWindow(&form);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    child<QComboBox>(form, Options::dreamFontName)->setFocus();
+    OptionsDialog& dialog = *options;
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    child<QComboBox>(dialog, Options::dreamFontName)->setFocus();
     QStringList order;
     for (int i = 0; i < 7; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -600,19 +600,19 @@ void TestDialogs::listsShowNamedEntries() {
 
     writeFile("DB/data.xml", journal(places, {"back", "", "side"}));
     DreamStore store(QDir::currentPath() + "/DB");
-    ListsDialog form(store, [] {});
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    QCOMPARE(form.windowTitle(), QStringLiteral("Edit lists"));
+    ListsDialog dialog(store, [] {});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Edit lists"));
 
-    auto* placeList = child<QListWidget>(form, Lists::placeList);
+    auto* placeList = child<QListWidget>(dialog, Lists::placeList);
     QCOMPARE(texts(placeList), shown);
     QCOMPARE(selectedRow(placeList), shown.isEmpty() ? -1 : 0);
-    auto* positionList = child<QListWidget>(form, Lists::positionList);
+    auto* positionList = child<QListWidget>(dialog, Lists::positionList);
     QCOMPARE(texts(positionList), (QStringList{"back", "side"}));
     QCOMPARE(selectedRow(positionList), 0);
-    QVERIFY(child<QLabel>(form, Lists::placesLabel)->font().bold());
-    QVERIFY(!child<QLabel>(form, Lists::positionsLabel)->font().bold());
+    QVERIFY(child<QLabel>(dialog, Lists::placesLabel)->font().bold());
+    QVERIFY(!child<QLabel>(dialog, Lists::positionsLabel)->font().bold());
 
     // A row of empty text takes no height.
     positionList->addItem(QString());
@@ -624,8 +624,8 @@ void TestDialogs::listsShowNamedEntries() {
     for (int row = 0; row < rows.size(); ++row) {
         const QString name = QStringLiteral("renamed %1").arg(row);
         clickRow(placeList, row);
-        typeName(form, name);
-        QTest::mouseClick(child<QPushButton>(form, Lists::replaceButton), Qt::LeftButton);
+        typeName(dialog, name);
+        QTest::mouseClick(child<QPushButton>(dialog, Lists::replaceButton), Qt::LeftButton);
         renamed[rows[row]] = name;
     }
     store.save();
@@ -700,33 +700,33 @@ void TestDialogs::listsEditStore() {
     writeFile("DB/data.xml", journal(places, positions));
     DreamStore store(QDir::currentPath() + "/DB");
     int repainted = 0;
-    ListsDialog form(store, [&] { ++repainted; });
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    ListsDialog dialog(store, [&] { ++repainted; });
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
 
     const bool isPlaces = list == Lists::placeList;
-    auto* listBox = child<QListWidget>(form, list);
+    auto* listBox = child<QListWidget>(dialog, list);
     for (const QString& step : steps) {
         if (step.startsWith(u"select ")) {
             clickRow(listBox, step.mid(7).toInt());
         } else if (step.startsWith(u"type ")) {
-            typeName(form, step.mid(5));
+            typeName(dialog, step.mid(5));
         } else {
             const QLatin1StringView button = step == u"add"       ? Lists::addButton
                                              : step == u"replace" ? Lists::replaceButton
                                                                   : Lists::deleteButton;
-            QTest::mouseClick(child<QPushButton>(form, button), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(dialog, button), Qt::LeftButton);
         }
     }
 
     // The buttons acted on the list entered last, whatever took the focus since; its label
     // says so.
-    QCOMPARE(child<QLabel>(form, Lists::placesLabel)->font().bold(), isPlaces);
-    QCOMPARE(child<QLabel>(form, Lists::positionsLabel)->font().bold(), !isPlaces);
+    QCOMPARE(child<QLabel>(dialog, Lists::placesLabel)->font().bold(), isPlaces);
+    QCOMPARE(child<QLabel>(dialog, Lists::positionsLabel)->font().bold(), !isPlaces);
 
     QCOMPARE(texts(listBox), shown);
     QCOMPARE(selectedRow(listBox), selected);
-    QCOMPARE(child<QLineEdit>(form, Lists::nameEdit)->text(), edit);
+    QCOMPARE(child<QLineEdit>(dialog, Lists::nameEdit)->text(), edit);
     QCOMPARE(repainted, repaints);
     // The record shows its entry's name as the store has it now.
     QCOMPARE(store.cellText(1, isPlaces ? Column::Place : Column::Position), cell);
@@ -740,31 +740,31 @@ void TestDialogs::listsEditStore() {
 void TestDialogs::listsReopenRebuilds() {
     writeFile("DB/data.xml", journal({"home", "", "work"}, {"back", "", "side"}));
     DreamStore store(QDir::currentPath() + "/DB");
-    ListsDialog form(store, [] {});
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    auto* positionList = child<QListWidget>(form, Lists::positionList);
+    ListsDialog dialog(store, [] {});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto* positionList = child<QListWidget>(dialog, Lists::positionList);
     clickRow(positionList, 0);
-    QTest::mouseClick(child<QPushButton>(form, Lists::deleteButton), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(dialog, Lists::deleteButton), Qt::LeftButton);
     QCOMPARE(texts(positionList), QStringList{"side"});
-    QVERIFY(child<QLabel>(form, Lists::positionsLabel)->font().bold());
+    QVERIFY(child<QLabel>(dialog, Lists::positionsLabel)->font().bold());
 
-    form.close();
+    dialog.close();
     store.addName(NameListKind::Places, "dacha"); // a change made elsewhere
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QCOMPARE(texts(positionList), QStringList{"side"});
     QCOMPARE(selectedRow(positionList), 0);
-    auto* placeList = child<QListWidget>(form, Lists::placeList);
+    auto* placeList = child<QListWidget>(dialog, Lists::placeList);
     QCOMPARE(texts(placeList), (QStringList{"home", "work", "dacha"}));
     QCOMPARE(selectedRow(placeList), 0);
     // The focus went back to the Delete button, so the place list is the active one again.
-    QVERIFY(child<QLabel>(form, Lists::placesLabel)->font().bold());
-    QVERIFY(!child<QLabel>(form, Lists::positionsLabel)->font().bold());
+    QVERIFY(child<QLabel>(dialog, Lists::placesLabel)->font().bold());
+    QVERIFY(!child<QLabel>(dialog, Lists::positionsLabel)->font().bold());
     // Its rows edit the entries they show, the new one included.
     clickRow(placeList, 2);
-    typeName(form, "cottage");
-    QTest::mouseClick(child<QPushButton>(form, Lists::replaceButton), Qt::LeftButton);
+    typeName(dialog, "cottage");
+    QTest::mouseClick(child<QPushButton>(dialog, Lists::replaceButton), Qt::LeftButton);
     store.save();
     QCOMPARE(savedNames("Places"), (QStringList{"home", "", "work", "cottage"}));
 }

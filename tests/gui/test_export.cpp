@@ -16,7 +16,7 @@
 namespace {
 namespace Names = ObjectName::MainWindow;
 
-double DayNumber(QDate date, double timeOfDay = 0) {
+double dayNumber(QDate date, double timeOfDay = 0) {
     return double(QDate(1899, 12, 30).daysTo(date)) + timeOfDay;
 }
 
@@ -60,11 +60,11 @@ QByteArray journal(const QList<FixtureRecord>& records) {
 // Two lucid dreams and an ordinary one between them, in no order of date. With the filter on
 // lucid dreams the table shows the third record, then the first.
 const QList<FixtureRecord> records = {
-    {DayNumber(QDate(2024, 3, 2), 0.25), 1, "Flying, again", 1, 1, 0, 4, 20,
+    {dayNumber(QDate(2024, 3, 2), 0.25), 1, "Flying, again", 1, 1, 0, 4, 20,
      "Над городом &lt;lucid&gt;я понял, что сплю, и &lt;b&gt;полетел&lt;/b&gt;&lt;/lucid&gt;\n"
      "#полёт"},
-    {DayNumber(QDate(2024, 1, 15)), 0, "Exam", 0, 0, 1, 2, 10, "Lost the &lt;b&gt;pen&lt;/b&gt;"},
-    {DayNumber(QDate(2024, 2, 10), 0.9375), 0, "&quot;Sea&quot; &amp; sky", 1, 0, 1, -1, 0,
+    {dayNumber(QDate(2024, 1, 15)), 0, "Exam", 0, 0, 1, 2, 10, "Lost the &lt;b&gt;pen&lt;/b&gt;"},
+    {dayNumber(QDate(2024, 2, 10), 0.9375), 0, "&quot;Sea&quot; &amp; sky", 1, 0, 1, -1, 0,
      "Waves, &lt;i&gt;\"high\"&lt;/i&gt; ones\nand &amp;lt;foam&amp;gt;"},
 };
 
@@ -72,10 +72,10 @@ const QList<FixtureRecord> records = {
 const QByteArray settings = "DreamFontName DejaVu Serif\r\nLucidFontColor 0x00008000\r\n";
 
 // Enough records that laying them out in pages takes well over half a second.
-QList<FixtureRecord> ManyRecords() {
+QList<FixtureRecord> slowToLayOut() {
     QList<FixtureRecord> many;
     for (int i = 0; i < 3000; ++i)
-        many.append({DayNumber(QDate(2000, 1, 1).addDays(i)), 0, "Long", 0, 0, 0, 3, 30,
+        many.append({dayNumber(QDate(2000, 1, 1).addDays(i)), 0, "Long", 0, 0, 0, 3, 30,
                      "A long dream about a long road, told at length. "
                      "A long dream about a long road, told at length. "
                      "A long dream about a long road, told at length. "
@@ -94,7 +94,7 @@ QByteArray fixture(const QString& name) {
 }
 
 // The files of the test's folder, the journal's folder aside.
-QStringList Files() {
+QStringList filesInFolder() {
     return QDir().entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
@@ -141,7 +141,7 @@ private:
     // Answers the export's file dialog once it is open, as a person would: the file type
     // chosen in its list with the keyboard, the name typed, Enter; the question whether to
     // replace a file is answered Yes. An empty name cancels the dialog with Escape.
-    void AnswerFileDialog(FileType type, const QString& name) {
+    void answerFileDialog(FileType type, const QString& name) {
         QTimer::singleShot(0, this, [this, type, name] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
@@ -171,9 +171,9 @@ private:
         });
     }
 
-    void Export(FileType type, const QString& name) {
+    void exportAs(FileType type, const QString& name) {
         fileDialogSeen = false;
-        AnswerFileDialog(type, name);
+        answerFileDialog(type, name);
         trigger(Names::exportAction);
         QVERIFY(fileDialogSeen);
         QVERIFY(!QApplication::activeModalWidget());
@@ -221,9 +221,9 @@ private slots:
         QFETCH(QString, expected);
         openJournal();
         trigger("Luciddream1");
-        Export(FileType(type), typed);
+        exportAs(FileType(type), typed);
         QCOMPARE(errors, QStringList());
-        QCOMPARE(Files(), QStringList{written});
+        QCOMPARE(filesInFolder(), QStringList{written});
         const QByteArray bytes = readFile(written);
         if (!expected.isEmpty()) {
             QCOMPARE(bytes, fixture(expected));
@@ -243,7 +243,7 @@ private slots:
         openJournal();
         trigger("Luciddream1");
         fileDialogSeen = false;
-        AnswerFileDialog(FileType::Csv, QStringLiteral("first"));
+        answerFileDialog(FileType::Csv, QStringLiteral("first"));
         QTest::keyClick(table, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(fileDialogSeen);
         // The dialog opens again on the type chosen last.
@@ -260,7 +260,7 @@ private slots:
         trigger(Names::exportAction);
         QVERIFY(fileDialogSeen);
         QCOMPARE(errors, QStringList());
-        QCOMPARE(Files(), (QStringList{"dreams.csv", "first.csv"}));
+        QCOMPARE(filesInFolder(), (QStringList{"dreams.csv", "first.csv"}));
         QCOMPARE(readFile("dreams.csv"), fixture("lucid_view.csv"));
     }
 
@@ -271,7 +271,7 @@ private slots:
         click(2, Column::Clarity);
         QTest::keyClick(table, Qt::Key_F2);
         QTest::keyClicks(QApplication::focusWidget(), "7");
-        Export(FileType::Csv, QStringLiteral("dreams.csv"));
+        exportAs(FileType::Csv, QStringLiteral("dreams.csv"));
         QCOMPARE(errors, QStringList());
         const QByteArray csv = readFile("dreams.csv");
         QVERIFY2(csv.contains("\r\n2024-02-10T22:30:00,night,\"\"\"Sea\"\" & sky\",lucid,"
@@ -283,7 +283,7 @@ private slots:
     void journalFolderIsRefused() {
         openJournal();
         const QByteArray journal = readFile("DB/data.xml");
-        Export(FileType::Csv, QStringLiteral("DB/data.xml"));
+        exportAs(FileType::Csv, QStringLiteral("DB/data.xml"));
         QCOMPARE(
             errors,
             QStringList{QStringLiteral("Cannot export to '%1': the journal's folder holds only the "
@@ -291,7 +291,7 @@ private slots:
                             .arg(QDir().absoluteFilePath("DB/data.xml"))});
         errors.clear();
         QCOMPARE(readFile("DB/data.xml"), journal);
-        QCOMPARE(Files(), QStringList());
+        QCOMPARE(filesInFolder(), QStringList());
     }
 
     // Cancelling the file dialog, or the export while the progress dialog shows, leaves no new
@@ -303,7 +303,7 @@ private slots:
     }
     void cancel() {
         QFETCH(bool, atProgress);
-        openJournal(ManyRecords());
+        openJournal(slowToLayOut());
         writeFile(QStringLiteral("dreams.pdf"), "the old file");
         bool progressShown = false;
         QTimer canceller;
@@ -317,11 +317,11 @@ private slots:
             QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
         });
         canceller.start(10);
-        Export(FileType::Pdf, atProgress ? QStringLiteral("dreams.pdf") : QString());
+        exportAs(FileType::Pdf, atProgress ? QStringLiteral("dreams.pdf") : QString());
         canceller.stop();
         QCOMPARE(progressShown, atProgress);
         QCOMPARE(errors, QStringList());
-        QCOMPARE(Files(), QStringList{"dreams.pdf"});
+        QCOMPARE(filesInFolder(), QStringList{"dreams.pdf"});
         QCOMPARE(readFile("dreams.pdf"), QByteArray("the old file"));
     }
 
@@ -349,14 +349,14 @@ private slots:
         QFETCH(QString, reason);
         QFETCH(int, fileSizeLimit);
         QFETCH(bool, manyRecords);
-        openJournal(manyRecords ? ManyRecords() : records);
+        openJournal(manyRecords ? slowToLayOut() : records);
         const QString old = QFileInfo(typed).fileName();
         writeFile(old, "the old file");
         {
             std::unique_ptr<FileSizeLimit> limit;
             if (fileSizeLimit > 0)
                 limit = std::make_unique<FileSizeLimit>(rlim_t(fileSizeLimit));
-            Export(FileType(type), typed);
+            exportAs(FileType(type), typed);
         }
         QCOMPARE(errors.size(), 1);
         const QString prefix =
@@ -366,7 +366,7 @@ private slots:
         if (!reason.isEmpty())
             QCOMPARE(errors[0].mid(prefix.size()), reason);
         errors.clear();
-        QCOMPARE(Files(), QStringList{old});
+        QCOMPARE(filesInFolder(), QStringList{old});
         QCOMPARE(readFile(old), QByteArray("the old file"));
         QVERIFY(!QFileInfo::exists(QStringLiteral("missing")));
     }

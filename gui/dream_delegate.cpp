@@ -95,7 +95,7 @@ QWidget* DreamDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
                                      const QModelIndex& index) const {
     switch (editorFor(Column(index.column()))) {
     case Editor::Date:
-        return createDateEditor(parent);
+        return createDateEditor(parent, index.data(DreamTableModel::InputMaskRole).toString());
     case Editor::List:
         return createListEditor(parent);
     case Editor::Text: {
@@ -110,12 +110,12 @@ QWidget* DreamDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
     return nullptr;
 }
 
-QLineEdit* DreamDelegate::createDateEditor(QWidget* parent) const {
+QLineEdit* DreamDelegate::createDateEditor(QWidget* parent, const QString& inputMask) const {
     auto* editor = new QLineEdit(parent);
     editor->setObjectName(ObjectName::MainWindow::dateEditor);
-    // Day and month of one or two digits, a two-digit year, hours and minutes; "*" marks an
-    // empty place. The mask's 14 places are also its greatest length.
-    editor->setInputMask(QStringLiteral("90.90.00 99:99;*"));
+    // Day and month of one or two digits and a two-digit year, in the table's order, then hours
+    // and minutes; "*" marks an empty place. The mask's 14 places are also its greatest length.
+    editor->setInputMask(inputMask);
     setPaletteColor(editor, QPalette::Base, cellEditorColor);
     connect(editor, &QLineEdit::textChanged, this, &DreamDelegate::valueEdited);
     return editor;

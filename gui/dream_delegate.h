@@ -55,7 +55,7 @@ private slots:
     void listEntryChosen(int entry);
 
 private:
-    QLineEdit* createDateEditor(QWidget* parent) const;
+    QLineEdit* createDateEditor(QWidget* parent, const QString& inputMask) const;
     QComboBox* createListEditor(QWidget* parent) const;
     bool textEditorKey(QLineEdit* editor, QKeyEvent* event);
 

@@ -23,7 +23,10 @@ public:
     static constexpr int noRow = -1;
     enum Role {
         // The names a list column's value is an index into (a QStringList, blanked names kept).
-        NameListRole = Qt::UserRole
+        NameListRole = Qt::UserRole,
+        // The input mask of the Date column's editor, which lays the date out as the table
+        // orders it.
+        InputMaskRole
     };
 
     // The first record, when there is one, is current; no row is unlocked.

@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -16,6 +17,7 @@ namespace {
 
 constexpr std::int32_t cellEditorColor = 16773076;     // 212, 239, 255
 constexpr std::int32_t listEditorFontColor = 13211926; // 22, 153, 201
+constexpr QSize pictureSize(16, 16);                   // a padlock's, in device-independent pixels
 
 bool isEnter(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -52,10 +54,9 @@ void DreamDelegate::paintCell(QPainter& painter, const QRect& rect, const QFont&
     const QFont cellFont = fontRole.isValid() ? fontRole.value<QFont>().resolve(font) : font;
     const QFontMetrics metrics(cellFont);
     const QString text = data(Qt::DisplayRole).toString();
-    const QPixmap picture = data(Qt::DecorationRole).value<QPixmap>();
-    const QSize content = picture.isNull()
-                              ? QSize(metrics.horizontalAdvance(text), metrics.height())
-                              : picture.size();
+    const QIcon picture = data(Qt::DecorationRole).value<QIcon>();
+    const QSize content =
+        picture.isNull() ? QSize(metrics.horizontalAdvance(text), metrics.height()) : pictureSize;
     const Qt::Alignment alignment(data(Qt::TextAlignmentRole).toInt());
     int x = rect.left() + 2;
     if (alignment & Qt::AlignRight)
@@ -68,7 +69,8 @@ void DreamDelegate::paintCell(QPainter& painter, const QRect& rect, const QFont&
     painter.fillRect(rect, backgroundRole.isValid() ? backgroundRole.value<QColor>() : background);
     painter.setClipRect(rect);
     if (!picture.isNull()) {
-        painter.drawPixmap(x, y, picture);
+        // Rendered for the painter's device, at its pixel ratio.
+        picture.paint(&painter, QRect(QPoint(x, y), pictureSize));
     } else {
         painter.setFont(cellFont);
         painter.setPen(data(Qt::ForegroundRole).value<QColor>());

@@ -75,8 +75,8 @@ double typedDateTime(const QString& text, std::optional<double> stored, const Re
 DreamTableModel::DreamTableModel(DreamStore& store, QObject* parent)
     : QAbstractTableModel(parent), store(store), current(store.count() > 0 ? 0 : noRow) {
     Q_INIT_RESOURCE(resources); // the pictures live in the static library
-    lockedPicture = QPixmap(QStringLiteral(":/locked.xpm"));
-    unlockedPicture = QPixmap(QStringLiteral(":/unlocked.xpm"));
+    lockedPicture = QIcon(QStringLiteral(":/locked.svg"));
+    unlockedPicture = QIcon(QStringLiteral(":/unlocked.svg"));
 }
 
 int DreamTableModel::rowCount(const QModelIndex& parent) const {

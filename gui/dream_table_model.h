@@ -4,7 +4,7 @@
 #include "core/dream_arrangement.h"
 
 #include <QAbstractTableModel>
-#include <QPixmap>
+#include <QIcon>
 #include <functional>
 
 class DreamStore;
@@ -82,6 +82,7 @@ private:
     int current;
     int unlocked = noRow;
     QString lastError;
-    QPixmap lockedPicture;
-    QPixmap unlockedPicture;
+    // Drawn from SVG at the screen's resolution, so that they stay sharp at any scale.
+    QIcon lockedPicture;
+    QIcon unlockedPicture;
 };

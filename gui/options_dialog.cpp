@@ -155,11 +155,11 @@ OptionsDialog::FontGroup::FontGroup(QDialog* dialog, const QString& kind,
     fontSize = new SizeEdit(names.fontSize, names.fontSizeSpinner, dialog);
     fontSize->move(176, top + 24);
 
-    bold = styleButton(dialog, names.bold, QStringLiteral(":/bold.xpm"), QStringLiteral("Bold"), 12,
+    bold = styleButton(dialog, names.bold, QStringLiteral(":/bold.svg"), QStringLiteral("Bold"), 12,
                        top + 52);
-    italic = styleButton(dialog, names.italic, QStringLiteral(":/italic.xpm"),
+    italic = styleButton(dialog, names.italic, QStringLiteral(":/italic.svg"),
                          QStringLiteral("Italic"), 38, top + 52);
-    underline = styleButton(dialog, names.underline, QStringLiteral(":/underline.xpm"),
+    underline = styleButton(dialog, names.underline, QStringLiteral(":/underline.svg"),
                             QStringLiteral("Underline"), 64, top + 52);
 
     colorButton = new QToolButton(dialog);

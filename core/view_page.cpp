@@ -60,6 +60,12 @@ public:
                 blockEnded = false;
                 run = 0;
             }
+            if (token.name.compare(u"link", Qt::CaseInsensitive) == 0 &&
+                token.source.endsWith(u'>') && !token.source.endsWith(u"/>")) {
+                // The view takes a link element for one with content, and hides the rest of
+                // the page inside it.
+                return append(token.source.chopped(1)) && append(u" />");
+            }
             return append(token.source);
         case MarkupTokenKind::EndTag:
             if (isBlockTag(token.name)) {

@@ -11,6 +11,8 @@
 //   references, so that they show as characters ("3<5 & I won" keeps the rest of its line).
 // - Words after the end of a div (or address) start a line of their own and take none of its
 //   alignment or style, as a browser's anonymous block does: an empty div is put before them.
+// - A link element (a style sheet's) is closed in its own tag, as the element without content
+//   it is.
 // - Comments, <!...> and <?...> show nothing and are left out. The content of style and script
 //   elements is passed on as written.
 // - A page longer than the length limit is cut at a tag's boundary, or within a text but never

@@ -10,6 +10,7 @@
 #include "gui/dream_table_model.h"
 #include "gui/error_box.h"
 #include "gui/object_names.h"
+#include "gui/page_view.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -17,7 +18,6 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QTabBar>
-#include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -61,11 +61,7 @@ DreamPane::DreamPane(DreamStore& store, DreamTableModel& rows, QWidget* parent)
     pagesLayout->setContentsMargins(0, 0, 0, 0);
     paneLayout->addWidget(pages, 1);
 
-    pageView = new QTextBrowser(pages);
-    pageView->setObjectName(ObjectName::MainWindow::pageView);
-    // The page is the user's own HTML: it is shown, never followed anywhere.
-    pageView->setOpenLinks(false);
-    pageView->setOpenExternalLinks(false);
+    pageView = new PageView(pages);
     connect(pageView, &QTextBrowser::anchorClicked, this, &DreamPane::openLink);
     pagesLayout->addWidget(pageView, 0, 0);
 
@@ -164,7 +160,7 @@ void DreamPane::showPage(const QString& text) {
         page = fromCp1251(file.readAll());
     // Pictures and relative links of the page are found in the data folder.
     pageView->setSearchPaths({folder});
-    pageView->setHtml(page);
+    pageView->showPage(page);
     pageView->setExtraSelections({});
     sourceEditor->hide();
     pageView->show();

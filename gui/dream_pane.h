@@ -5,9 +5,9 @@
 
 class DreamStore;
 class DreamTableModel;
+class PageView;
 class QPlainTextEdit;
 class QTabBar;
-class QTextBrowser;
 class QUrl;
 
 // The pane under the table: the current dream's text as a rendered page ("View") or as its
@@ -52,7 +52,7 @@ private:
     DreamStore& store;
     DreamTableModel& rows;
     QTabBar* paneTabs;
-    QTextBrowser* pageView;
+    PageView* pageView;
     QPlainTextEdit* sourceEditor;
     QColor lastMarkupColor = Qt::black; // the colour dialog opens on the colour chosen last
 };

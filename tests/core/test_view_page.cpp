@@ -54,6 +54,9 @@ private slots:
             << "<script>if (a<b && c) x('</p>');</SCRIPT >3&lt;4";
         QTest::newRow("style that never ends") << "<style>p {}<b>"
                                                << "<style>p {}<b>";
+        QTest::newRow("a link element closes itself")
+            << "<link rel=\"stylesheet\" href=x.css>after<LINK href=\"y.css\"/>"
+            << "<link rel=\"stylesheet\" href=x.css />after<LINK href=\"y.css\"/>";
         QTest::newRow("a tag that never ends") << "a <b class=\"x"
                                                << "a <b class=\"x";
     }

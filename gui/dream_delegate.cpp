@@ -103,6 +103,8 @@ QWidget* DreamDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
     case Editor::Text: {
         auto* editor = new QLineEdit(parent);
         editor->setFrame(false);
+        // On the table's own colour, which the editor takes from it.
+        setPaletteColor(editor, QPalette::Text, valueFromColor(Qt::black));
         connect(editor, &QLineEdit::textChanged, this, &DreamDelegate::valueEdited);
         return editor;
     }
@@ -118,7 +120,8 @@ QLineEdit* DreamDelegate::createDateEditor(QWidget* parent, const QString& input
     // Day and month of one or two digits and a two-digit year, in the table's order, then hours
     // and minutes; "*" marks an empty place. The mask's 14 places are also its greatest length.
     editor->setInputMask(inputMask);
-    setPaletteColor(editor, QPalette::Base, cellEditorColor);
+    setFixedColors(editor, QPalette::Base, colorFromValue(cellEditorColor), QPalette::Text,
+                   Qt::black);
     connect(editor, &QLineEdit::textChanged, this, &DreamDelegate::valueEdited);
     return editor;
 }

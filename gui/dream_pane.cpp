@@ -68,7 +68,8 @@ DreamPane::DreamPane(DreamStore& store, DreamTableModel& rows, QWidget* parent)
     sourceEditor = new QPlainTextEdit(pages);
     sourceEditor->setObjectName(ObjectName::MainWindow::sourceEditor);
     sourceEditor->setFont(designFont(QStringLiteral("Courier New"), 13, QFont::TypeWriter));
-    setPaletteColor(sourceEditor, QPalette::Base, sourceEditorColor);
+    setFixedColors(sourceEditor, QPalette::Base, colorFromValue(sourceEditorColor), QPalette::Text,
+                   Qt::black);
     sourceEditor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     sourceEditor->setPlainText(QStringLiteral("Contents of the dream is shown here"));
     sourceEditor->setReadOnly(true);

@@ -14,6 +14,7 @@ constexpr std::int32_t currentRowColor = 5036273;    // 241, 216, 76
 constexpr std::int32_t rowColor = 15855060;          // 212, 237, 241, the table's own
 constexpr std::int32_t unlockedFontColor = 13211926; // 22, 153, 201
 constexpr std::int32_t beyondViewColor = 3799589;    // 37, 250, 57
+constexpr std::int32_t headerColor = 15790320;       // 240, 240, 240, a light button face
 
 Qt::Alignment alignment(Column column) {
     switch (column) {
@@ -182,6 +183,9 @@ QVariant DreamTableModel::headerData(int section, Qt::Orientation orientation, i
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
         return store.cellText(0, column);
+    // A grey of its own, not the palette's button face, so that its black text always reads.
+    case Qt::BackgroundRole:
+        return colorFromValue(headerColor);
     case Qt::ForegroundRole:
         return QColor(Qt::black);
     case Qt::FontRole: {

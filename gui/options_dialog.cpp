@@ -134,6 +134,9 @@ OptionsDialog::FontGroup::FontGroup(QDialog* dialog, const QString& kind,
     : dialog(dialog), keyPrefix(kind + QStringLiteral("Font")) {
     sample = new QLabel(QStringLiteral("Text sample"), dialog);
     sample->setObjectName(names.sample);
+    // On white, as the page shows the text in these colours.
+    sample->setAutoFillBackground(true);
+    setPaletteColor(sample, QPalette::Window, valueFromColor(Qt::white));
     sample->move(232, sampleTop);
 
     auto* caption = new QLabel(kind + QStringLiteral(" text"), dialog);

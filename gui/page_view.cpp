@@ -2,6 +2,7 @@
 
 #include "core/regular_file.h"
 #include "core/view_page.h"
+#include "gui/colors.h"
 #include "gui/object_names.h"
 
 #include <QDir>
@@ -51,12 +52,10 @@ PageView::PageView(QWidget* parent) : QTextBrowser(parent), pageDocument(new Pag
     // The page is the user's own HTML: it is shown, never followed anywhere.
     setOpenLinks(false);
     setOpenExternalLinks(false);
-    QPalette colors = palette();
-    colors.setColor(QPalette::Base, Qt::white);
-    colors.setColor(QPalette::Text, Qt::black);
-    colors.setColor(QPalette::Link, Qt::blue);
-    colors.setColor(QPalette::LinkVisited, Qt::darkMagenta);
-    setPalette(colors);
+    // A browser's colours where the page sets none: links take the desktop's link colour
+    // otherwise, which is light on a dark desktop.
+    setFixedColors(this, QPalette::Base, Qt::white, QPalette::Text, Qt::black);
+    pageDocument->setDefaultStyleSheet(QStringLiteral("a { color: #0000ee; }"));
 }
 
 void PageView::showPage(const QString& page) {

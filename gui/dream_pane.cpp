@@ -20,7 +20,9 @@
 #include <QTabBar>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 constexpr std::int32_t sourceEditorColor = 15524308; // 212, 225, 236
@@ -100,6 +102,24 @@ void DreamPane::showCurrentDream() {
         showSource(rows.dreamText(row));
     else
         showPage(rows.dreamText(row));
+}
+
+void DreamPane::showFirstDream() {
+    if (!window()->isVisible()) {
+        guarded([this] { showCurrentDream(); });
+        return;
+    }
+    // The pane shows its editor's greeting until then.
+    sourceEditor->viewport()->installEventFilter(this);
+}
+
+bool DreamPane::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == sourceEditor->viewport() && event->type() == QEvent::Paint) {
+        watched->removeEventFilter(this);
+        // After the window's paint, of which this is a part.
+        QTimer::singleShot(0, this, [this] { guarded([this] { showCurrentDream(); }); });
+    }
+    return false;
 }
 
 void DreamPane::showSelectedTab() {

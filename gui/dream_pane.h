@@ -22,6 +22,10 @@ public:
     // The current record's text, as its source if it is unlocked, else as its page. The page
     // throws Error when a colour setting is not a whole number.
     void showCurrentDream();
+    // The same for the journal just opened, once the pane is on screen (at once in a window not
+    // shown), so that a long first text never keeps the window from appearing. An error of the
+    // page is shown.
+    void showFirstDream();
     // The text in the source editor, which is shown and takes the focus.
     void showSource(const QString& text);
     // Writes the text's page into text.htm in the data folder and shows it; throws Error, with
@@ -41,6 +45,9 @@ public:
     // Inserts the colour code of a colour picked in the colour dialog.
     void insertColor();
     void undo();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showSelectedTab();

@@ -44,6 +44,25 @@ QByteArray pngBytes() {
     return bytes;
 }
 
+// Whether the page file was written by the time the window was first painted.
+class FirstPaintWatch : public QObject {
+public:
+    explicit FirstPaintWatch(QWidget* window) { window->installEventFilter(this); }
+
+    bool painted = false;
+    bool pageWrittenBefore = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !painted) {
+            painted = true;
+            pageWrittenBefore = QFile::exists(QStringLiteral("DB/text.htm"));
+            watched->removeEventFilter(this);
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 // The View tab's page: shown as a browser shows it, while text.htm keeps the bytes the page
@@ -187,6 +206,21 @@ private slots:
         QVERIFY(shown.endsWith(QStringLiteral("the Edit tab shows it whole.")));
         // So long a word wraps anywhere, which the view lays out in linear time.
         QCOMPARE(pageView->wordWrapMode(), QTextOption::WrapAnywhere);
+    }
+
+    void windowIsPaintedBeforeTheFirstPage() {
+        writeJournal(journal(QString(ViewPage::lengthLimit, u'x')));
+        window = std::make_unique<MainWindow>();
+        // The journal is loaded on its thread before the window is first on screen, as when
+        // the program starts on a small journal; its first page still waits for the window.
+        QTest::qSleep(300);
+        FirstPaintWatch watch(window.get());
+        window->show();
+        QTRY_VERIFY(watch.painted);
+        QVERIFY(!watch.pageWrittenBefore);
+        QTRY_VERIFY(QFile::exists(QStringLiteral("DB/text.htm")));
+        pageView = window->findChild<QTextBrowser*>(ObjectName::MainWindow::pageView);
+        QTRY_VERIFY(pageView->toPlainText().startsWith(QStringLiteral("xxxx")));
     }
 
     void ordinaryTextWrapsAtWords() {

@@ -156,3 +156,13 @@ ViewPage viewPage(QStringView page, qsizetype lengthLimit) {
     }
     return writer.finish();
 }
+
+bool hasLongUnbrokenRun(QStringView text) {
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > ViewPage::unbrokenRunLimit)
+            return true;
+    }
+    return false;
+}

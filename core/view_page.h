@@ -30,3 +30,7 @@ struct ViewPage {
 };
 
 ViewPage viewPage(QStringView page, qsizetype lengthLimit = ViewPage::lengthLimit);
+
+// Whether a plain text holds a run of more than ViewPage::unbrokenRunLimit characters without
+// white space: a text editor lays such a run out in quadratic time unless it wraps anywhere.
+bool hasLongUnbrokenRun(QStringView text);

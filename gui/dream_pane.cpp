@@ -4,6 +4,7 @@
 #include "core/dream_store.h"
 #include "core/page.h"
 #include "core/text_folding.h"
+#include "core/view_page.h"
 #include "gui/color_dialog.h"
 #include "gui/colors.h"
 #include "gui/design.h"
@@ -160,6 +161,11 @@ void DreamPane::showSource(const QString& text) {
     // storeText does not hear of it.
     {
         const QSignalBlocker blocker(sourceEditor);
+        // A very long word (pasted data, say) would take the editor minutes to lay out at word
+        // boundaries.
+        sourceEditor->setWordWrapMode(hasLongUnbrokenRun(text)
+                                          ? QTextOption::WrapAnywhere
+                                          : QTextOption::WrapAtWordBoundaryOrAnywhere);
         sourceEditor->setPlainText(text);
     }
     sourceEditor->setExtraSelections({});

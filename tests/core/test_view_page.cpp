@@ -134,6 +134,22 @@ private slots:
         QFETCH(bool, longRun);
         QCOMPARE(viewPage(page).longUnbrokenRun, longRun);
     }
+
+    void longUnbrokenRunsOfPlainText_data() {
+        const QString limit(ViewPage::unbrokenRunLimit, u'x');
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("longRun");
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("at the limit") << " " + limit + " " << false;
+        QTest::newRow("one more") << limit + u'x' << true;
+        QTest::newRow("a line feed breaks it") << limit + u'\n' + limit << false;
+        QTest::newRow("tags are characters of a plain text") << limit + "<b>" << true;
+    }
+    void longUnbrokenRunsOfPlainText() {
+        QFETCH(QString, text);
+        QFETCH(bool, longRun);
+        QCOMPARE(hasLongUnbrokenRun(text), longRun);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestViewPage)

@@ -227,6 +227,20 @@ private slots:
         writeJournal(journal(QStringLiteral("a few words")));
         open();
         QCOMPARE(pageView->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+        click(1, Column::Lock);
+        QVERIFY(sourceEditor->isVisible());
+        QCOMPARE(sourceEditor->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    }
+
+    void longWordWrapsAnywhereInTheSourceEditor() {
+        // Short enough for the editor to take quickly in a test, too long to lay out by words.
+        const QString word(2 * ViewPage::unbrokenRunLimit, u'x');
+        writeJournal(journal(word));
+        open();
+        click(1, Column::Lock);
+        QVERIFY(sourceEditor->isVisible());
+        QCOMPARE(sourceEditor->toPlainText(), word);
+        QCOMPARE(sourceEditor->wordWrapMode(), QTextOption::WrapAnywhere);
     }
 };
 

@@ -44,6 +44,28 @@ QList<Field> fieldOrder(const QString& format, bool& monthByName) {
     return order;
 }
 
+// The character between the first two fields of a date format, as written between them (a
+// quoted literal's first character counts); none when only blanks or nothing separate them.
+QChar fieldSeparator(const QString& format) {
+    bool inField = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format[i];
+        const bool field = c == u'd' || c == u'M' || c == u'y';
+        if (field) {
+            inField = true;
+            continue;
+        }
+        if (!inField || c.isSpace())
+            continue;
+        if (c == u'\'') {
+            const QChar quoted = i + 1 < format.size() ? format[i + 1] : QChar();
+            return quoted == u'\'' || quoted.isSpace() ? QChar() : quoted;
+        }
+        return c.isLetterOrNumber() ? QChar() : c;
+    }
+    return QChar();
+}
+
 int monthNumber(QStringView word, const QLocale& locale) {
     for (int m = 1; m <= 12; ++m) {
         for (auto format : {QLocale::LongFormat, QLocale::ShortFormat}) {
@@ -204,4 +226,29 @@ double parseDateTime(QStringView text, const Regional& regional) {
     if (!date.isValid() || !clock.isValid())
         throw notADateTime(text);
     return encodeDateTime(date, clock);
+}
+
+DateEntryLayout dateEntryLayout(const Regional& regional) {
+    bool monthByName = false;
+    const QList<Field> order = fieldOrder(regional.shortDateFormat, monthByName);
+    QChar separator = fieldSeparator(regional.shortDateFormat);
+    if (separator.isNull())
+        separator = u'.';
+    QString format;
+    QString mask;
+    for (Field field : order) {
+        if (!format.isEmpty()) {
+            format += separator;
+            // A character with a meaning of its own in a mask is escaped.
+            if (QStringView(u"AaNnXx90Dd#HhBb><!;[]{}\\").contains(separator))
+                mask += u'\\';
+            mask += separator;
+        }
+        format += field == Field::Day     ? QStringLiteral("dd")
+                  : field == Field::Month ? QStringLiteral("MM")
+                                          : QStringLiteral("yy");
+        mask += field == Field::Year ? QStringLiteral("00") : QStringLiteral("90");
+    }
+    return {Regional{QLocale::c(), format, QStringLiteral("hh:mm"), u'.'},
+            mask + QStringLiteral(" 99:99;*")};
 }

@@ -23,3 +23,13 @@ QString formatDateTime(double dt, const Regional& regional);
 // before this year and the 49 after it), then an optional time "h:m[:s]" with an optional
 // AM or PM. Anything else throws "'%s' is not a valid date and time".
 double parseDateTime(QStringView text, const Regional& regional);
+
+// How the date editor lays out a date and time: day, month and a two-digit year as numbers in
+// the order of the short date format, joined by its separator ("." where it has none), then
+// hours and minutes; "M/d/yy" gives "MM/dd/yy hh:mm". Its texts read back through
+// parseDateTime with rules.
+struct DateEntryLayout {
+    Regional rules;    // the C locale, the layout's date format and "hh:mm"
+    QString inputMask; // one or two digits for day and month, two for the year, as laid out
+};
+DateEntryLayout dateEntryLayout(const Regional& regional);

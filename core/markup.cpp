@@ -414,6 +414,28 @@ bool MarkupTokenizer::next(MarkupToken& token) {
     return true;
 }
 
+bool MarkupTokenizer::nextRawText(QStringView name, MarkupToken& token) {
+    if (position >= html.size())
+        return false;
+    const qsizetype start = position;
+    qsizetype end = start;
+    for (;; ++end) {
+        end = html.indexOf(u"</", end);
+        if (end < 0) {
+            end = html.size();
+            break;
+        }
+        const QStringView after = html.sliced(end + 2);
+        if (after.startsWith(name, Qt::CaseInsensitive) &&
+            (after.size() == name.size() || after[name.size()].isSpace() ||
+             after[name.size()] == u'>' || after[name.size()] == u'/'))
+            break;
+    }
+    position = end;
+    token = {MarkupTokenKind::Text, html.sliced(start, end - start), {}};
+    return true;
+}
+
 // Behind the ">" that closes the tag whose name ends at nameEnd; a quote opens a value only
 // after "=", as attribute values are written.
 qsizetype MarkupTokenizer::tagEnd(qsizetype nameEnd) const {
@@ -507,6 +529,12 @@ void appendDecodedText(QStringView text, QString& out) {
         at = end - 1;
     }
     out.append(text.sliced(copied));
+}
+
+qsizetype referenceLength(QStringView text, qsizetype at) {
+    char32_t character;
+    qsizetype end;
+    return decodeReference(text, at, character, end) ? end - at : 0;
 }
 
 QString balancedMarkup(QStringView html) {

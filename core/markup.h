@@ -31,6 +31,10 @@ public:
 
     // The next token; false when the fragment is exhausted.
     bool next(MarkupToken& token);
+    // After the start tag of an element whose content is raw text (style, script): that
+    // content, up to its end tag "</name" or the end of the fragment, as a Text token; the end
+    // tag is the next token.
+    bool nextRawText(QStringView name, MarkupToken& token);
 
 private:
     qsizetype tagEnd(qsizetype nameEnd) const;
@@ -58,6 +62,10 @@ bool isHiddenContentTag(QStringView name);
 // "&#x451;" and the other HTML 4 references become their characters; an "&" that starts no
 // known reference, or one without its ";", stays as written.
 void appendDecodedText(QStringView text, QString& out);
+
+// The length of the character reference that starts with the "&" at text[at], as
+// appendDecodedText reads references; 0 when none starts there.
+qsizetype referenceLength(QStringView text, qsizetype at);
 
 // The fragment with every element that it leaves open closed at its end, and every end tag
 // that closes nothing left out, so that a fragment set among others styles only itself.

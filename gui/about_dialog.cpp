@@ -1,5 +1,6 @@
 #include "gui/about_dialog.h"
 
+#include "gui/colors.h"
 #include "gui/design.h"
 #include "gui/object_names.h"
 
@@ -47,8 +48,9 @@ QLabel* linkLabel(QWidget* panel, QLatin1StringView name, const QString& text, i
     QFont font = label->font();
     font.setUnderline(true);
     label->setFont(font);
+    // Links in the desktop's link colour, which reads on its window colour.
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::blue);
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::Link));
     label->setPalette(palette);
     label->setCursor(Qt::PointingHandCursor);
     return label;
@@ -69,9 +71,8 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     QLabel* productName =
         panelLabel(panel, Names::productName, QStringLiteral("Somnara ™ 2.0"), 8, 98);
     productName->setAutoFillBackground(true);
-    QPalette sky = productName->palette();
-    sky.setColor(QPalette::Window, QColor(166, 202, 240));
-    productName->setPalette(sky);
+    setFixedColors(productName, QPalette::Window, QColor(166, 202, 240), QPalette::WindowText,
+                   Qt::black);
     panelLabel(panel, Names::copyright, QStringLiteral("Copyright © 2026 Somnara"), 32);
     siteLink = linkLabel(panel, Names::siteLink, QStringLiteral("https://somnara.example"), 56);
     mailLink = linkLabel(panel, Names::mailLink, QStringLiteral("mail@somnara.example"), 80);

@@ -21,3 +21,13 @@ inline void setPaletteColor(QWidget* widget, QPalette::ColorRole role, std::int3
     palette.setColor(role, colorFromValue(value));
     widget->setPalette(palette);
 }
+
+// Where the design fixes the ground of a text, the text on it is fixed too, so that a dark
+// palette of the desktop never puts light text on a light ground; elsewhere the palette rules.
+inline void setFixedColors(QWidget* widget, QPalette::ColorRole groundRole, const QColor& ground,
+                           QPalette::ColorRole textRole, const QColor& text) {
+    QPalette palette = widget->palette();
+    palette.setColor(groundRole, ground);
+    palette.setColor(textRole, text);
+    widget->setPalette(palette);
+}

@@ -8,6 +8,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -17,6 +18,7 @@ namespace {
 
 constexpr std::int32_t cellEditorColor = 16773076;     // 212, 239, 255
 constexpr std::int32_t listEditorFontColor = 13211926; // 22, 153, 201
+constexpr QSize pictureSize(16, 16);                   // a padlock's, in device-independent pixels
 
 } // namespace
 
@@ -49,10 +51,9 @@ void DreamDelegate::paintCell(QPainter& painter, const QRect& rect, const QFont&
     const QFont cellFont = fontRole.isValid() ? fontRole.value<QFont>().resolve(font) : font;
     const QFontMetrics metrics(cellFont);
     const QString text = data(Qt::DisplayRole).toString();
-    const QPixmap picture = data(Qt::DecorationRole).value<QPixmap>();
-    const QSize content = picture.isNull()
-                              ? QSize(metrics.horizontalAdvance(text), metrics.height())
-                              : picture.size();
+    const QIcon picture = data(Qt::DecorationRole).value<QIcon>();
+    const QSize content =
+        picture.isNull() ? QSize(metrics.horizontalAdvance(text), metrics.height()) : pictureSize;
     const Qt::Alignment alignment(data(Qt::TextAlignmentRole).toInt());
     int x = rect.left() + 2;
     if (alignment & Qt::AlignRight)
@@ -65,7 +66,8 @@ void DreamDelegate::paintCell(QPainter& painter, const QRect& rect, const QFont&
     painter.fillRect(rect, backgroundRole.isValid() ? backgroundRole.value<QColor>() : background);
     painter.setClipRect(rect);
     if (!picture.isNull()) {
-        painter.drawPixmap(x, y, picture);
+        // Rendered for the painter's device, at its pixel ratio.
+        picture.paint(&painter, QRect(QPoint(x, y), pictureSize));
     } else {
         painter.setFont(cellFont);
         painter.setPen(data(Qt::ForegroundRole).value<QColor>());
@@ -92,12 +94,14 @@ QWidget* DreamDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
                                      const QModelIndex& index) const {
     switch (editorFor(Column(index.column()))) {
     case Editor::Date:
-        return createDateEditor(parent);
+        return createDateEditor(parent, index.data(DreamTableModel::InputMaskRole).toString());
     case Editor::List:
         return createListEditor(parent);
     case Editor::Text: {
         auto* editor = new QLineEdit(parent);
         editor->setFrame(false);
+        // On the table's own colour, which the editor takes from it.
+        setPaletteColor(editor, QPalette::Text, valueFromColor(Qt::black));
         connect(editor, &QLineEdit::textChanged, this, &DreamDelegate::valueEdited);
         return editor;
     }
@@ -107,13 +111,14 @@ QWidget* DreamDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
     return nullptr;
 }
 
-QLineEdit* DreamDelegate::createDateEditor(QWidget* parent) const {
+QLineEdit* DreamDelegate::createDateEditor(QWidget* parent, const QString& inputMask) const {
     auto* editor = new QLineEdit(parent);
     editor->setObjectName(ObjectName::MainWindow::dateEditor);
-    // Day and month of one or two digits, a two-digit year, hours and minutes; "*" marks an
-    // empty place. The mask's 14 places are also its greatest length.
-    editor->setInputMask(QStringLiteral("90.90.00 99:99;*"));
-    setPaletteColor(editor, QPalette::Base, cellEditorColor);
+    // Day and month of one or two digits and a two-digit year, in the table's order, then hours
+    // and minutes; "*" marks an empty place. The mask's 14 places are also its greatest length.
+    editor->setInputMask(inputMask);
+    setFixedColors(editor, QPalette::Base, colorFromValue(cellEditorColor), QPalette::Text,
+                   Qt::black);
     connect(editor, &QLineEdit::textChanged, this, &DreamDelegate::valueEdited);
     return editor;
 }

@@ -56,7 +56,7 @@ private slots:
     void listEntryChosen(int entry);
 
 private:
-    QLineEdit* createDateEditor(QWidget* parent) const;
+    QLineEdit* createDateEditor(QWidget* parent, const QString& inputMask) const;
     QComboBox* createListEditor(QWidget* parent) const;
 
     QAbstractItemView* view;

@@ -4,12 +4,14 @@
 #include "core/dream_store.h"
 #include "core/page.h"
 #include "core/text_folding.h"
+#include "core/view_page.h"
 #include "gui/color_dialog.h"
 #include "gui/colors.h"
 #include "gui/design.h"
 #include "gui/dream_table_model.h"
 #include "gui/error_box.h"
 #include "gui/object_names.h"
+#include "gui/page_view.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -18,10 +20,11 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QTabBar>
-#include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 constexpr std::int32_t sourceEditorColor = 15524308; // 212, 225, 236
@@ -63,18 +66,15 @@ DreamPane::DreamPane(DreamStore& store, DreamTableModel& rows, QWidget* parent)
     pagesLayout->setContentsMargins(0, 0, 0, 0);
     paneLayout->addWidget(pages, 1);
 
-    pageView = new QTextBrowser(pages);
-    pageView->setObjectName(ObjectName::MainWindow::pageView);
-    // The page is the user's own HTML: it is shown, never followed anywhere.
-    pageView->setOpenLinks(false);
-    pageView->setOpenExternalLinks(false);
+    pageView = new PageView(pages);
     connect(pageView, &QTextBrowser::anchorClicked, this, &DreamPane::openLink);
     pagesLayout->addWidget(pageView, 0, 0);
 
     sourceEditor = new QPlainTextEdit(pages);
     sourceEditor->setObjectName(ObjectName::MainWindow::sourceEditor);
     sourceEditor->setFont(designFont(QStringLiteral("Courier New"), 13, QFont::TypeWriter));
-    setPaletteColor(sourceEditor, QPalette::Base, sourceEditorColor);
+    setFixedColors(sourceEditor, QPalette::Base, colorFromValue(sourceEditorColor), QPalette::Text,
+                   Qt::black);
     sourceEditor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     sourceEditor->setPlainText(QStringLiteral("Contents of the dream is shown here"));
     sourceEditor->setReadOnly(true);
@@ -111,6 +111,24 @@ void DreamPane::showCurrentDream() {
         showSource(rows.dreamText(row));
     else
         showPage(rows.dreamText(row));
+}
+
+void DreamPane::showFirstDream() {
+    if (!window()->isVisible()) {
+        guarded([this] { showCurrentDream(); });
+        return;
+    }
+    // The pane shows its editor's greeting until then.
+    sourceEditor->viewport()->installEventFilter(this);
+}
+
+bool DreamPane::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == sourceEditor->viewport() && event->type() == QEvent::Paint) {
+        watched->removeEventFilter(this);
+        // After the window's paint, of which this is a part.
+        QTimer::singleShot(0, this, [this] { guarded([this] { showCurrentDream(); }); });
+    }
+    return false;
 }
 
 void DreamPane::showSelectedTab() {
@@ -158,6 +176,11 @@ void DreamPane::showSource(const QString& text) {
     // storeText does not hear of it.
     {
         const QSignalBlocker blocker(sourceEditor);
+        // A very long word (pasted data, say) would take the editor minutes to lay out at word
+        // boundaries.
+        sourceEditor->setWordWrapMode(hasLongUnbrokenRun(text)
+                                          ? QTextOption::WrapAnywhere
+                                          : QTextOption::WrapAtWordBoundaryOrAnywhere);
         sourceEditor->setPlainText(text);
     }
     sourceEditor->setExtraSelections({});
@@ -178,7 +201,7 @@ void DreamPane::showPage(const QString& text) {
         page = fromCp1251(file.readAll());
     // Pictures and relative links of the page are found in the data folder.
     pageView->setSearchPaths({folder});
-    pageView->setHtml(page);
+    pageView->showPage(page);
     pageView->setExtraSelections({});
     sourceEditor->hide();
     pageView->show();

@@ -5,10 +5,10 @@
 
 class DreamStore;
 class DreamTableModel;
+class PageView;
 class QAction;
 class QPlainTextEdit;
 class QTabBar;
-class QTextBrowser;
 class QUrl;
 
 // The pane under the table: the current dream's text as a rendered page ("View") or as its
@@ -23,6 +23,10 @@ public:
     // The current record's text, as its source if it is unlocked, else as its page. The page
     // throws Error when a colour setting is not a whole number.
     void showCurrentDream();
+    // The same for the journal just opened, once the pane is on screen (at once in a window not
+    // shown), so that a long first text never keeps the window from appearing. An error of the
+    // page is shown.
+    void showFirstDream();
     // The text in the source editor, which is shown. The keyboard focus stays where it is: the
     // source editor takes it only when the user asks, by a click in it, by Tab, or by choosing
     // the "Edit" tab, so that no key meant for the table is typed into a dream's text.
@@ -49,6 +53,9 @@ public:
     void insertColor();
     void undo();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void showSelectedTab();
     void storeText();
@@ -59,7 +66,7 @@ private:
     DreamStore& store;
     DreamTableModel& rows;
     QTabBar* paneTabs;
-    QTextBrowser* pageView;
+    PageView* pageView;
     QPlainTextEdit* sourceEditor;
     QColor lastMarkupColor = Qt::black; // the colour dialog opens on the colour chosen last
 };

@@ -14,6 +14,7 @@ constexpr std::int32_t currentRowColor = 5036273;    // 241, 216, 76
 constexpr std::int32_t rowColor = 15855060;          // 212, 237, 241, the table's own
 constexpr std::int32_t unlockedFontColor = 13211926; // 22, 153, 201
 constexpr std::int32_t beyondViewColor = 3799589;    // 37, 250, 57
+constexpr std::int32_t headerColor = 15790320;       // 240, 240, 240, a light button face
 
 Qt::Alignment alignment(Column column) {
     switch (column) {
@@ -42,29 +43,22 @@ std::optional<NameListKind> nameList(Column column) {
     }
 }
 
-// The Date column is edited in a layout of its own, day.month.two-digit year hours:minutes,
-// whatever the user's regional settings, so that its text always fits the date editor's mask
+// The Date column is edited in a layout of its own: the table's order of day, month and year
+// with a two-digit year, and hours:minutes, so that its text always fits the date editor's mask
 // and reads back as what it showed. A two-digit year falls within the 50 years before this
 // year and the 49 after it.
-const Regional& dateEditorRegional() {
-    static const Regional regional{QLocale::c(), QStringLiteral("dd.MM.yy"),
-                                   QStringLiteral("hh:mm"), u'.'};
-    return regional;
-}
-
-QString dateEditorText(double dt) {
+QString dateEditorText(double dt, const Regional& entry) {
     QDate date;
     QTime time;
     decodeDateTime(dt, date, time);
-    const Regional& regional = dateEditorRegional();
-    return regional.locale.toString(date, regional.shortDateFormat) + u' ' +
-           regional.locale.toString(time, regional.longTimeFormat);
+    return entry.locale.toString(date, entry.shortDateFormat) + u' ' +
+           entry.locale.toString(time, entry.longTimeFormat);
 }
 
 // The editor shows two digits of the year and no seconds: where the typed text agrees with the
 // stored date, the stored century and seconds stay.
-double typedDateTime(const QString& text, std::optional<double> stored) {
-    const double typed = parseDateTime(text, dateEditorRegional());
+double typedDateTime(const QString& text, std::optional<double> stored, const Regional& entry) {
+    const double typed = parseDateTime(text, entry);
     QDate typedDate, storedDate;
     QTime typedTime, storedTime;
     decodeDateTime(typed, typedDate, typedTime);
@@ -82,8 +76,8 @@ double typedDateTime(const QString& text, std::optional<double> stored) {
 DreamTableModel::DreamTableModel(DreamStore& store, QObject* parent)
     : QAbstractTableModel(parent), store(store), current(store.count() > 0 ? 0 : noRow) {
     Q_INIT_RESOURCE(resources); // the pictures live in the static library
-    lockedPicture = QPixmap(QStringLiteral(":/locked.xpm"));
-    unlockedPicture = QPixmap(QStringLiteral(":/unlocked.xpm"));
+    lockedPicture = QIcon(QStringLiteral(":/locked.svg"));
+    unlockedPicture = QIcon(QStringLiteral(":/unlocked.svg"));
 }
 
 int DreamTableModel::rowCount(const QModelIndex& parent) const {
@@ -111,10 +105,15 @@ QVariant DreamTableModel::data(const QModelIndex& index, int role) const {
         if (column != Column::Date)
             return cellText(row, column);
         try {
-            return dateEditorText(store.dreamNode(row).dt());
+            return dateEditorText(store.dreamNode(row).dt(),
+                                  dateEntryLayout(store.regional()).rules);
         } catch (const Error&) {
             return QString(); // an unreadable date: the editor starts empty
         }
+    case InputMaskRole:
+        if (column == Column::Date)
+            return dateEntryLayout(store.regional()).inputMask;
+        return QVariant();
     case NameListRole:
         if (const std::optional<NameListKind> kind = nameList(column))
             return store.names(*kind);
@@ -184,6 +183,9 @@ QVariant DreamTableModel::headerData(int section, Qt::Orientation orientation, i
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
         return store.cellText(0, column);
+    // A grey of its own, not the palette's button face, so that its black text always reads.
+    case Qt::BackgroundRole:
+        return colorFromValue(headerColor);
     case Qt::ForegroundRole:
         return QColor(Qt::black);
     case Qt::FontRole: {
@@ -253,7 +255,8 @@ void DreamTableModel::setCellText(int row, Column column, const QString& text) {
     } catch (const Error&) {
         // a date that cannot be read is simply replaced
     }
-    store.setDateTime(storeRow(row), typedDateTime(text, stored));
+    store.setDateTime(storeRow(row),
+                      typedDateTime(text, stored, dateEntryLayout(store.regional()).rules));
 }
 
 void DreamTableModel::sortBy(DreamArrangement::SortKey key) {

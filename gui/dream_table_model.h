@@ -4,7 +4,7 @@
 #include "core/dream_arrangement.h"
 
 #include <QAbstractTableModel>
-#include <QPixmap>
+#include <QIcon>
 #include <functional>
 
 class DreamStore;
@@ -23,7 +23,10 @@ public:
     static constexpr int noRow = -1;
     enum Role {
         // The names a list column's value is an index into (a QStringList, blanked names kept).
-        NameListRole = Qt::UserRole
+        NameListRole = Qt::UserRole,
+        // The input mask of the Date column's editor, which lays the date out as the table
+        // orders it.
+        InputMaskRole
     };
 
     // The first record, when there is one, is current; no row is unlocked.
@@ -85,6 +88,7 @@ private:
     int current;
     int unlocked = noRow;
     QString lastError;
-    QPixmap lockedPicture;
-    QPixmap unlockedPicture;
+    // Drawn from SVG at the screen's resolution, so that they stay sharp at any scale.
+    QIcon lockedPicture;
+    QIcon unlockedPicture;
 };

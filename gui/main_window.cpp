@@ -175,9 +175,9 @@ void MainWindow::openLoadedJournal() {
     model = new DreamTableModel(*store, this);
     createWidgets();
     applyTableShare();
-    // The first record's page; a settings file with a colour that is not a number is reported,
-    // and the window still opens.
-    guarded([this] { pane->showCurrentDream(); });
+    // The first record's page, once the window is on screen; a settings file with a colour that
+    // is not a number is reported, and the window still opens.
+    pane->showFirstDream();
     if (!store->unreadableRecords().empty())
         showError(unreadableRecordsReport(store->unreadableRecords()));
     createDialogs();

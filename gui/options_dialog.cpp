@@ -145,6 +145,9 @@ OptionsDialog::FontGroup::FontGroup(QDialog* dialog, const QString& kind,
     : dialog(dialog), kind(kind), keyPrefix(kind + QStringLiteral("Font")) {
     sample = new QLabel(QStringLiteral("Text sample"), dialog);
     sample->setObjectName(names.sample);
+    // On white, as the page shows the text in these colours.
+    sample->setAutoFillBackground(true);
+    setPaletteColor(sample, QPalette::Window, valueFromColor(Qt::white));
     sample->move(232, sampleTop);
 
     auto* caption = new QLabel(kind + QStringLiteral(" text"), dialog);
@@ -166,11 +169,11 @@ OptionsDialog::FontGroup::FontGroup(QDialog* dialog, const QString& kind,
     fontSize = new SizeEdit(names.fontSize, names.fontSizeSpinner, dialog);
     fontSize->move(176, top + 24);
 
-    bold = styleButton(dialog, names.bold, QStringLiteral(":/bold.xpm"), QStringLiteral("Bold"), 12,
+    bold = styleButton(dialog, names.bold, QStringLiteral(":/bold.svg"), QStringLiteral("Bold"), 12,
                        top + 52);
-    italic = styleButton(dialog, names.italic, QStringLiteral(":/italic.xpm"),
+    italic = styleButton(dialog, names.italic, QStringLiteral(":/italic.svg"),
                          QStringLiteral("Italic"), 38, top + 52);
-    underline = styleButton(dialog, names.underline, QStringLiteral(":/underline.xpm"),
+    underline = styleButton(dialog, names.underline, QStringLiteral(":/underline.svg"),
                             QStringLiteral("Underline"), 64, top + 52);
 
     colorButton = new QToolButton(dialog);

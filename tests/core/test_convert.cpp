@@ -176,6 +176,54 @@ private slots:
         }
     }
 
+    void dateEntryFollowsTheShortDateOrder_data() {
+        QTest::addColumn<QString>("shortDateFormat");
+        QTest::addColumn<QString>("dateFormat");
+        QTest::addColumn<QString>("inputMask");
+        QTest::newRow("German") << "dd.MM.yy"
+                                << "dd.MM.yy"
+                                << "90.90.00 99:99;*";
+        QTest::newRow("United States") << "M/d/yy"
+                                       << "MM/dd/yy"
+                                       << "90/90/00 99:99;*";
+        QTest::newRow("ISO, year first") << "yyyy-MM-dd"
+                                         << "yy-MM-dd"
+                                         << "00-90-90 99:99;*";
+        QTest::newRow("blanks around the separator") << "d. M. yyyy"
+                                                     << "dd.MM.yy"
+                                                     << "90.90.00 99:99;*";
+        QTest::newRow("month by name, blanks only") << "d MMMM yyyy"
+                                                    << "dd.MM.yy"
+                                                    << "90.90.00 99:99;*";
+        QTest::newRow("quoted separator") << "yyyy'/'MM'/'dd"
+                                          << "yy/MM/dd"
+                                          << "00/90/90 99:99;*";
+        QTest::newRow("a mask character is escaped") << "dd#MM#yy"
+                                                     << "dd#MM#yy"
+                                                     << "90\\#90\\#00 99:99;*";
+        QTest::newRow("no usable order: day, month, year") << "yyyy"
+                                                           << "dd.MM.yy"
+                                                           << "90.90.00 99:99;*";
+    }
+    void dateEntryFollowsTheShortDateOrder() {
+        QFETCH(QString, shortDateFormat);
+        QFETCH(QString, dateFormat);
+        QFETCH(QString, inputMask);
+        Regional regional = germanRegional();
+        regional.shortDateFormat = shortDateFormat;
+        const DateEntryLayout entry = dateEntryLayout(regional);
+        QCOMPARE(entry.rules.shortDateFormat, dateFormat);
+        QCOMPARE(entry.inputMask, inputMask);
+        // A date laid out so reads back as the same minute.
+        const double dt = encodeDateTime(QDate(2004, 12, 13), QTime(10, 30));
+        QDate date;
+        QTime time;
+        decodeDateTime(dt, date, time);
+        const QString text = entry.rules.locale.toString(date, entry.rules.shortDateFormat) + u' ' +
+                             entry.rules.locale.toString(time, entry.rules.longTimeFormat);
+        QCOMPARE(parseDateTime(text, entry.rules), dt);
+    }
+
     void twoDigitYearsFallInTheCenturyWindow() {
         const int year = QDate::currentDate().year();
         const auto read = [](int twoDigits) {

@@ -35,8 +35,9 @@ double meanDifference(const QImage& first, const QImage& second) {
 
 } // namespace
 
-// The SVG pictures replace the bitmaps at any screen scale: each has its bitmap's size, is drawn
-// at the full resolution of the scale asked for, and looks like the bitmap enlarged.
+// The SVG pictures replace the bitmaps they were drawn after (kept as fixtures, the designs to
+// match) at any screen scale: each has its bitmap's size, is drawn at the full resolution of the
+// scale asked for, and looks like the bitmap enlarged.
 class TestPictures : public QObject {
     Q_OBJECT
 
@@ -55,7 +56,8 @@ private slots:
             for (int scale : {1, 2}) {
                 QTest::addRow("%s at %dx", name, scale)
                     << QStringLiteral(":/%1.svg").arg(QLatin1String(name))
-                    << QStringLiteral(":/%1.xpm").arg(QLatin1String(name)) << scale;
+                    << QStringLiteral(FIXTURES_DIR "/pictures/%1.xpm").arg(QLatin1String(name))
+                    << scale;
             }
         }
     }

@@ -1,9 +1,10 @@
-// Writes the page of any dream text. An input whose first byte is below 12 sets one of the
-// twelve font settings to the text of its first line first, so that odd settings meet the
-// writer too.
+// Writes the page of any dream text, and prepares it for the page view, whole and cut short. An
+// input whose first byte is below 12 sets one of the twelve font settings to the text of its
+// first line first, so that odd settings meet the writer too.
 #include "core/error.h"
 #include "core/page.h"
 #include "core/settings.h"
+#include "core/view_page.h"
 #include "fuzz_folder.h"
 
 #include <cstdint>
@@ -28,7 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bytes = lineEnd < 0 ? QByteArray() : bytes.mid(lineEnd + 1);
     }
     const QString text = QString::fromUtf8(bytes);
-    dreamTextToHtml(text);
+    const QString body = dreamTextToHtml(text);
+    viewPage(body);
+    viewPage(body, body.size() / 2);
     try {
         writePage(fuzzFolder() + QStringLiteral("/text.htm"), dreamPage(settings, text));
     } catch (const Error&) {

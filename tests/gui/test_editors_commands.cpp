@@ -204,11 +204,11 @@ private slots:
     void typedYearFallsInTheWindow() {
         QFETCH(int, year);
         writeJournal(numberedJournal());
-        // The editor reads its own layout, day first, whatever the user's date format.
+        // The editor reads the date in the table's order, here month first.
         open(regionalWith(QStringLiteral("M/d/yyyy")));
         focusUnlocked(3, Column::Date);
         QTest::keyClick(table, Qt::Key_F2);
-        type("0102" + twoDigits(year));
+        type("0201" + twoDigits(year));
         QTest::keyClick(dateEditor(), Qt::Key_Return);
         QCOMPARE(errors, QStringList());
         QCOMPARE(field(savedRecords()[2], 0), QStringLiteral("%1-02-01 00:00").arg(year));
@@ -218,15 +218,19 @@ private slots:
         QTest::addColumn<QString>("shortDateFormat");
         QTest::addColumn<QString>("dt"); // record 1's, which stays in row 1
         QTest::addColumn<QString>("shown");
-        QTest::newRow("its own layout") << "dd.MM.yy"
-                                        << "38001.25"
-                                        << "15.01.04 06:00";
+        // The editor orders day, month and year as the table does, with the table's separator.
+        QTest::newRow("day first") << "dd.MM.yy"
+                                   << "38001.25"
+                                   << "15.01.04 06:00";
+        QTest::newRow("month first, as in the United States") << "M/d/yy"
+                                                              << "38001.25"
+                                                              << "01/15/04 06:00";
         QTest::newRow("month first, seconds") << "M/d/yyyy"
                                               << "38001.2607638889"
-                                              << "15.01.04 06:15";
+                                              << "01/15/04 06:15";
         QTest::newRow("year first, outside the window") << "yyyy-MM-dd"
                                                         << "11000.5"
-                                                        << "11.02.30 12:00";
+                                                        << "30-02-11 12:00";
         QTest::newRow("month by name, midnight") << "d MMMM yyyy"
                                                  << "38001"
                                                  << "15.01.04 00:00";
@@ -262,7 +266,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QDateTime, stored);
         writeJournal(numberedJournal(10, QStringLiteral("11000.5001157407")));
-        open();
+        open(regionalWith(QStringLiteral("dd.MM.yy")));
         focusUnlocked(1, Column::Date);
         QTest::keyClick(table, Qt::Key_F2);
         QVERIFY(dateEditor());

@@ -209,12 +209,11 @@ private slots:
         // Backgrounds: the current row, another row.
         QCOMPARE(pixelIn(3, Column::Clock, {1, 1}), QColor(241, 216, 76));
         QCOMPARE(pixelIn(1, Column::Clock, {1, 1}), QColor(212, 237, 241));
-        // The header in the button-face colour.
+        // The header in its light grey, whatever the palette's button face.
         const QHeaderView* header = table->horizontalHeader();
         const QPoint headerCell(header->sectionPosition(1) + header->sectionSize(1) - 3,
                                 header->height() - 3);
-        QCOMPARE(image.pixelColor(header->mapTo(table, headerCell)),
-                 table->palette().color(QPalette::Button));
+        QCOMPARE(image.pixelColor(header->mapTo(table, headerCell)), QColor(240, 240, 240));
         // The unlocked row's text is blue; the others black.
         const auto hasPixel = [&](int row, Column column,
                                   const std::function<bool(QColor)>& wanted) {

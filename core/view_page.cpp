@@ -1,0 +1,168 @@
+#include "view_page.h"
+
+#include "markup.h"
+
+#include <algorithm>
+
+namespace {
+
+bool startsAnonymousBlock(QStringView name) {
+    // The blocks whose following words the view would otherwise append to the block itself.
+    return name.compare(u"div", Qt::CaseInsensitive) == 0 ||
+           name.compare(u"address", Qt::CaseInsensitive) == 0;
+}
+
+// Elements that show something on a line of their own: a line break, a picture.
+bool isInlineContent(QStringView name) {
+    return name.compare(u"br", Qt::CaseInsensitive) == 0 ||
+           name.compare(u"img", Qt::CaseInsensitive) == 0;
+}
+
+// Elements whose content is passed on as written, up to their end tag.
+bool isRawTextTag(QStringView name) {
+    return name.compare(u"style", Qt::CaseInsensitive) == 0 ||
+           name.compare(u"script", Qt::CaseInsensitive) == 0;
+}
+
+// Where a text may be cut at most limit characters in: not within a reference, nor between the
+// two halves of a surrogate pair.
+qsizetype cutPosition(QStringView text, qsizetype limit) {
+    qsizetype at = limit;
+    if (at > 0 && at < text.size() && text[at - 1].isHighSurrogate())
+        --at;
+    // A reference is at most a few dozen characters long.
+    for (qsizetype start = at - 1; start >= 0 && start >= at - 40; --start) {
+        if (text[start] != u'&')
+            continue;
+        if (start + referenceLength(text, start) > at)
+            return start;
+        break;
+    }
+    return at;
+}
+
+class ViewPageWriter {
+public:
+    explicit ViewPageWriter(qsizetype lengthLimit) : lengthLimit(lengthLimit) {
+        page.html.reserve(std::min<qsizetype>(lengthLimit, 1 << 16) + 64);
+    }
+
+    // False once the length limit is reached: the page is cut there.
+    bool add(const MarkupToken& token) {
+        switch (token.kind) {
+        case MarkupTokenKind::Text:
+            return addText(token.source);
+        case MarkupTokenKind::StartTag:
+            if (isInlineContent(token.name)) {
+                openPendingBlock();
+                run = 0;
+            } else if (isBlockTag(token.name)) {
+                blockEnded = false;
+                run = 0;
+            }
+            if (token.name.compare(u"link", Qt::CaseInsensitive) == 0 &&
+                token.source.endsWith(u'>') && !token.source.endsWith(u"/>")) {
+                // The view takes a link element for one with content, and hides the rest of
+                // the page inside it.
+                return append(token.source.chopped(1)) && append(u" />");
+            }
+            return append(token.source);
+        case MarkupTokenKind::EndTag:
+            if (isBlockTag(token.name)) {
+                blockEnded = startsAnonymousBlock(token.name);
+                run = 0;
+            }
+            return append(token.source);
+        case MarkupTokenKind::Other:
+            return true;
+        }
+        return true;
+    }
+
+    // The content of a style or script element, which shows nothing.
+    bool addRawText(QStringView text) { return append(text); }
+
+    ViewPage finish() {
+        if (page.cut)
+            page.html = balancedMarkup(page.html);
+        return std::move(page);
+    }
+
+private:
+    bool append(QStringView source) {
+        if (length + source.size() > lengthLimit) {
+            page.cut = true;
+            return false;
+        }
+        length += source.size();
+        page.html += source;
+        return true;
+    }
+
+    bool addText(QStringView text) {
+        qsizetype end = text.size();
+        if (length + end > lengthLimit) {
+            end = cutPosition(text, lengthLimit - length);
+            page.cut = true;
+        }
+        length += end;
+        const QStringView shown = text.first(end);
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const QChar c = shown[i];
+            if (c.isSpace()) {
+                run = 0;
+            } else {
+                openPendingBlock();
+                if (++run > ViewPage::unbrokenRunLimit)
+                    page.longUnbrokenRun = true;
+            }
+            if (c == u'<')
+                page.html += u"&lt;";
+            else if (c == u'&' && referenceLength(shown, i) == 0)
+                page.html += u"&amp;";
+            else
+                page.html += c;
+        }
+        return !page.cut;
+    }
+
+    // Words after the end of a div open a block of their own.
+    void openPendingBlock() {
+        if (!blockEnded)
+            return;
+        page.html += u"<div></div>";
+        blockEnded = false;
+    }
+
+    const qsizetype lengthLimit;
+    qsizetype length = 0; // of the page taken so far
+    ViewPage page;
+    bool blockEnded = false;
+    qsizetype run = 0; // characters since the last white space or line break
+};
+
+} // namespace
+
+ViewPage viewPage(QStringView page, qsizetype lengthLimit) {
+    ViewPageWriter writer(lengthLimit);
+    MarkupTokenizer tokenizer(page);
+    MarkupToken token;
+    while (tokenizer.next(token)) {
+        if (!writer.add(token))
+            break;
+        if (token.kind == MarkupTokenKind::StartTag && isRawTextTag(token.name) &&
+            tokenizer.nextRawText(token.name, token) && !writer.addRawText(token.source))
+            break;
+    }
+    return writer.finish();
+}
+
+bool hasLongUnbrokenRun(QStringView text) {
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > ViewPage::unbrokenRunLimit)
+            return true;
+    }
+    return false;
+}

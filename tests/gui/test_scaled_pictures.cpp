@@ -1,6 +1,6 @@
-#include "core/cp1251.h"
 #include "core/dream_store.h"
 #include "gui/options_dialog.h"
+#include "numbered_journal.h"
 #include "window_fixture.h"
 
 #include <QIcon>
@@ -8,19 +8,6 @@
 #include <QToolButton>
 
 namespace {
-
-// Two records; record 1 is unlocked in the test, record 2 stays locked.
-QByteArray journal() {
-    return toCp1251(QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"Windows-1251\"?><Contents>"
-        "<Clocks><clock>night</clock></Clocks><Types><type>dream</type></Types>"
-        "<Places><place>home</place></Places><Positions><position>back</position></Positions>"
-        "<Dreams><Dream><dt>38001</dt><clock>0</clock><subject>One</subject><type>0</type>"
-        "<place>0</place><position>0</position><clarity>1</clarity><duration>1</duration>"
-        "<text>a</text></Dream><Dream><dt>38002</dt><clock>0</clock><subject>Two</subject>"
-        "<type>0</type><place>0</place><position>0</position><clarity>2</clarity>"
-        "<duration>2</duration><text>b</text></Dream></Dreams></Contents>"));
-}
 
 constexpr int scale = 2;
 
@@ -71,7 +58,7 @@ private slots:
     void cleanup() { tearDown(); }
 
     void padlocksAreDrawnAtFullResolution() {
-        writeJournal(journal());
+        writeJournal(numberedJournal(2)); // record 1 unlocked, record 2 locked
         open();
         click(1, Column::Lock);
         click(2, Column::Clock); // the focus mark away from the padlocks

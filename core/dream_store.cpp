@@ -11,6 +11,7 @@
 #include "strings.h"
 #include "trace.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
@@ -104,10 +105,14 @@ Dream DreamStore::record(int record) const {
 QString DreamStore::cellText(int row, Column column) {
     if (row == 0) {
         static const char* const titles[tableColumnCount] = {
-            "Date", "Clock", "Subject", "Type", "Place", "Position", "Clarity", "Duration", "Lock"};
+            QT_TRANSLATE_NOOP("DreamStore", "Date"),    QT_TRANSLATE_NOOP("DreamStore", "Clock"),
+            QT_TRANSLATE_NOOP("DreamStore", "Subject"), QT_TRANSLATE_NOOP("DreamStore", "Type"),
+            QT_TRANSLATE_NOOP("DreamStore", "Place"),   QT_TRANSLATE_NOOP("DreamStore", "Position"),
+            QT_TRANSLATE_NOOP("DreamStore", "Clarity"), QT_TRANSLATE_NOOP("DreamStore", "Duration"),
+            QT_TRANSLATE_NOOP("DreamStore", "Lock")};
         if (int(column) < 0 || int(column) >= tableColumnCount)
             SOMNARA_ASSERT(0, sourceName);
-        return QString::fromLatin1(titles[int(column)]);
+        return QCoreApplication::translate("DreamStore", titles[int(column)]);
     }
     const DreamNode dream = dreamNode(row - 1);
     switch (column) {

@@ -157,7 +157,7 @@ such as -style and -platform, are taken as well.</source>
     </message>
     <message>
         <source>Clock</source>
-        <translation>Время суток</translation>
+        <translation>Время</translation>
     </message>
     <message>
         <source>Subject</source>
@@ -177,15 +177,60 @@ such as -style and -platform, are taken as well.</source>
     </message>
     <message>
         <source>Clarity</source>
+        <translation>Ясн.</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>Дл.</translation>
+    </message>
+    <message>
+        <source>Lock</source>
+        <translation>Ред.</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <comment>in full</comment>
+        <translation>Дата</translation>
+    </message>
+    <message>
+        <source>Clock</source>
+        <comment>in full</comment>
+        <translation>Время суток</translation>
+    </message>
+    <message>
+        <source>Subject</source>
+        <comment>in full</comment>
+        <translation>Тема</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <comment>in full</comment>
+        <translation>Вид</translation>
+    </message>
+    <message>
+        <source>Place</source>
+        <comment>in full</comment>
+        <translation>Место</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <comment>in full</comment>
+        <translation>Поза</translation>
+    </message>
+    <message>
+        <source>Clarity</source>
+        <comment>in full</comment>
         <translation>Ясность</translation>
     </message>
     <message>
         <source>Duration</source>
+        <comment>in full</comment>
         <translation>Длительность</translation>
     </message>
     <message>
         <source>Lock</source>
-        <translation>Замок</translation>
+        <comment>in full</comment>
+        <translation>Правка записи (замок)</translation>
     </message>
 </context>
 <context>

@@ -143,7 +143,7 @@ void TestTranslations::captions() {
     QCOMPARE(caption(object), text);
 }
 
-// The table's column titles and the pane's tabs.
+// The table's column titles with their tool tips, and the pane's tabs.
 void TestTranslations::tableAndPane_data() {
     QTest::addColumn<QString>("locale");
     QTest::newRow("Russian") << russian;
@@ -157,9 +157,15 @@ void TestTranslations::tableAndPane() {
     const char* const titles[] = {"Date",     "Clock",   "Subject",  "Type", "Place",
                                   "Position", "Clarity", "Duration", "Lock"};
     QCOMPARE(table->model()->columnCount(), int(std::size(titles)));
-    for (int column = 0; column < int(std::size(titles)); ++column)
-        QCOMPARE(table->horizontalHeader()->model()->headerData(column, Qt::Horizontal).toString(),
-                 expected(locale, "DreamStore", QString::fromLatin1(titles[column])));
+    // The narrow columns may have shortened titles; their tool tips say them in full.
+    const QAbstractItemModel* header = table->horizontalHeader()->model();
+    for (int column = 0; column < int(std::size(titles)); ++column) {
+        const QString title = QString::fromLatin1(titles[column]);
+        QCOMPARE(header->headerData(column, Qt::Horizontal).toString(),
+                 expected(locale, "DreamStore", title));
+        QCOMPARE(header->headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString(),
+                 expected(locale, "DreamStore", title, QStringLiteral("in full")));
+    }
     QCOMPARE(tabs->tabText(0), expected(locale, "DreamPane", QStringLiteral("View")));
     QCOMPARE(tabs->tabText(1), expected(locale, "DreamPane", QStringLiteral("Edit")));
 }

@@ -59,26 +59,26 @@ void CommandLine::read(const QStringList& arguments) {
     // Qt's own options are single words after one dash.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(
-        QStringLiteral("%1, a journal of dreams.\n\n"
-                       "The journal is the folder DB in the current directory, unless --journal\n"
-                       "or --user-journal names another folder to hold it. Qt's own options,\n"
-                       "such as -style and -platform, are taken as well.")
+        tr("%1, a journal of dreams.\n\n"
+           "The journal is the folder DB in the current directory, unless --journal\n"
+           "or --user-journal names another folder to hold it. Qt's own options,\n"
+           "such as -style and -platform, are taken as well.")
             .arg(QCoreApplication::applicationName()));
     // Not addHelpOption(): its --help-all would list Qt's options, which only the GUI
     // application object knows, and that needs a display.
     const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
-                                        QStringLiteral("Displays these options."));
+                                        tr("Displays these options."));
     parser.addOption(helpOption);
     const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption journalOption(
         QStringLiteral("journal"),
-        QStringLiteral("Open the journal in <folder>/DB; the folder is made when it is missing."),
-        QStringLiteral("folder"));
+        tr("Open the journal in <folder>/DB; the folder is made when it is missing."),
+        tr("folder"));
     parser.addOption(journalOption);
     const QCommandLineOption userJournalOption(
         QStringLiteral("user-journal"),
-        QStringLiteral("Open the journal in your data folder, %1/DB (as the desktop's launcher "
-                       "does).")
+        tr("Open the journal in your data folder, %1/DB (as the desktop's launcher "
+           "does).")
             .arg(QDir::toNativeSeparators(userFolder)));
     parser.addOption(userJournalOption);
     acceptQtOptions(parser);
@@ -97,20 +97,19 @@ void CommandLine::read(const QStringList& arguments) {
         return;
     }
     if (!parser.positionalArguments().isEmpty())
-        return fail(wrongArguments, QStringLiteral("Unexpected argument '%1'.")
-                                        .arg(parser.positionalArguments().constFirst()));
-    if (parser.isSet(journalOption) && parser.isSet(userJournalOption))
         return fail(wrongArguments,
-                    QStringLiteral("--journal and --user-journal cannot be used together."));
+                    tr("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst()));
+    if (parser.isSet(journalOption) && parser.isSet(userJournalOption))
+        return fail(wrongArguments, tr("--journal and --user-journal cannot be used together."));
 
     if (parser.isSet(journalOption)) {
         const QString named = parser.value(journalOption);
         if (named.isEmpty())
-            return fail(wrongArguments, QStringLiteral("--journal needs a folder."));
+            return fail(wrongArguments, tr("--journal needs a folder."));
         folder = QDir::cleanPath(QDir::current().absoluteFilePath(named));
     } else if (parser.isSet(userJournalOption)) {
         if (userFolder.isEmpty())
-            return fail(folderFailed, QStringLiteral("No data folder is known for this user."));
+            return fail(folderFailed, tr("No data folder is known for this user."));
         folder = QDir::cleanPath(userFolder);
     } else {
         folder = QDir::currentPath();
@@ -118,14 +117,14 @@ void CommandLine::read(const QStringList& arguments) {
     }
     const QString reason = makeFolder(folder);
     if (!reason.isEmpty())
-        fail(folderFailed, QStringLiteral("Cannot make the journal folder '%1': %2.")
+        fail(folderFailed, tr("Cannot make the journal folder '%1': %2.")
                                .arg(QDir::toNativeSeparators(folder), reason));
 }
 
 void CommandLine::fail(int code, const QString& message) {
     print(stderr, QStringLiteral("%1: %2\n").arg(program, message));
     if (code == wrongArguments)
-        print(stderr, QStringLiteral("Try '%1 --help' for the options.\n").arg(program));
+        print(stderr, tr("Try '%1 --help' for the options.").arg(program) + u'\n');
     folder.clear();
     exit = code;
 }

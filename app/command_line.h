@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -8,6 +9,8 @@
 // the windowing system is reached, so that help, the version and a mistake are answered where
 // no window can open, as on a terminal without a display.
 class CommandLine {
+    Q_DECLARE_TR_FUNCTIONS(CommandLine)
+
 public:
     // Exit codes of a run that ends at the command line.
     static constexpr int answered = 0;       // help or the version was printed

@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "gui/error_box.h"
 #include "gui/main_window.h"
+#include "gui/translations.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -17,6 +18,8 @@ int main(int argc, char* argv[]) {
     QString journalFolder;
     {
         QCoreApplication commandLineApplication(argc, argv);
+        // The help and the mistakes in the user's language too.
+        const Translations commandLineTranslations(QLocale::system());
         const CommandLine commandLine(QCoreApplication::arguments());
         if (commandLine.exitCode())
             return *commandLine.exitCode();
@@ -24,6 +27,7 @@ int main(int argc, char* argv[]) {
     }
 
     QApplication application(argc, argv);
+    const Translations translations(QLocale::system());
     // Lets a Wayland desktop match the windows with the installed entry and its icon.
     QApplication::setDesktopFileName(QStringLiteral(SOMNARA_APP_ID));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/" SOMNARA_APP_ID ".svg")));

@@ -5,6 +5,7 @@
 #include "journal_files.h"
 #include "trace.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
@@ -366,7 +367,8 @@ void ChangeLog::recover(JournalRoot root) {
         const auto change = decode(payload);
         const int number = int(changes.size()) + 1;
         if (!change)
-            throw Error(QStringLiteral("The unsaved changes in '%1' cannot be read (change %2)")
+            throw Error(QCoreApplication::translate(
+                            "ChangeLog", "The unsaved changes in '%1' cannot be read (change %2)")
                             .arg(nativePath(path))
                             .arg(number));
         int& names = nameCounts[std::size_t(change->kind)];
@@ -393,8 +395,9 @@ void ChangeLog::recover(JournalRoot root) {
             break;
         }
         if (!fits)
-            throw Error(QStringLiteral("The unsaved changes in '%1' do not fit the journal "
-                                       "(change %2)")
+            throw Error(QCoreApplication::translate(
+                            "ChangeLog", "The unsaved changes in '%1' do not fit the journal "
+                                         "(change %2)")
                             .arg(nativePath(path))
                             .arg(number));
         changes.push_back(*change);
@@ -441,7 +444,8 @@ QString ChangeLog::setAside() {
     for (int n = 2; QFileInfo::exists(aside); ++n)
         aside = stem + u'-' + QString::number(n);
     if (!QFile::rename(path, aside))
-        throw Error(QStringLiteral("Cannot keep the unsaved changes '%1' aside as '%2'")
+        throw Error(QCoreApplication::translate(
+                        "ChangeLog", "Cannot keep the unsaved changes '%1' aside as '%2'")
                         .arg(nativePath(path), nativePath(aside)));
     ownLog = false;
     written = 0;
@@ -561,13 +565,15 @@ void ChangeLog::flush() {
     releaseHeldText();
     writePending();
     if (!pending.isEmpty())
-        throw Error(QStringLiteral("Cannot record the changes in '%1': %2")
-                        .arg(nativePath(path), writeError));
+        throw Error(
+            QCoreApplication::translate("ChangeLog", "Cannot record the changes in '%1': %2")
+                .arg(nativePath(path), writeError));
     if (synced)
         return;
     if (::fdatasync(file.handle()) != 0)
-        throw Error(QStringLiteral("Cannot record the changes in '%1': %2")
-                        .arg(nativePath(path), systemReason()));
+        throw Error(
+            QCoreApplication::translate("ChangeLog", "Cannot record the changes in '%1': %2")
+                .arg(nativePath(path), systemReason()));
     if (newFile) {
         // The new file's name must reach the disk too.
         const int directory = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);

@@ -2,6 +2,7 @@
 
 #include "error.h"
 
+#include <QCoreApplication>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -22,11 +23,13 @@ QString quoted(std::string_view text) {
 }
 
 template <class Text> Error notAnInteger(Text text) {
-    return Error(QStringLiteral("'%1' is not a valid integer value").arg(quoted(text)));
+    return Error(QCoreApplication::translate("Convert", "'%1' is not a valid integer value")
+                     .arg(quoted(text)));
 }
 
 template <class Text> Error notAFloat(Text text) {
-    return Error(QStringLiteral("'%1' is not a valid floating point value").arg(quoted(text)));
+    return Error(QCoreApplication::translate("Convert", "'%1' is not a valid floating point value")
+                     .arg(quoted(text)));
 }
 
 int hexDigit(char16_t u) {

@@ -2,6 +2,7 @@
 
 #include "error.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <cmath>
 
@@ -11,7 +12,8 @@ const QDate dayZero(1899, 12, 30);
 constexpr double maxDays = 1e15; // QDate ends some 3e14 days from now
 
 Error notADateTime(QStringView text) {
-    return Error(QStringLiteral("'%1' is not a valid date and time").arg(text));
+    return Error(
+        QCoreApplication::translate("DateTime", "'%1' is not a valid date and time").arg(text));
 }
 
 enum class Field { Day, Month, Year };

@@ -1,25 +1,31 @@
 #include "dream_keys.h"
 
+#include <QCoreApplication>
+
 namespace {
 constexpr std::uint8_t allUnreadable = 0x0F;
 constexpr std::size_t recordsListed = 10;
 } // namespace
 
 QString unreadableRecordsReport(const std::vector<UnreadableRecord>& records) {
-    QString report = QStringLiteral("%1 records cannot be read whole. They are shown with the "
-                                    "unreadable cells empty, sort after the others, and are "
-                                    "saved as they are:")
-                         .arg(records.size());
+    const int count = int(records.size());
+    QString report = QCoreApplication::translate(
+        "DreamKeys",
+        "%n records cannot be read whole. They are shown with the unreadable cells empty, sort "
+        "after the others, and are saved as they are:",
+        nullptr, count);
     if (records.size() == 1)
-        report = QStringLiteral("A record cannot be read whole. It is shown with the unreadable "
-                                "cells empty, sorts after the others, and is saved as it is:");
+        report = QCoreApplication::translate(
+            "DreamKeys", "A record cannot be read whole. It is shown with the unreadable "
+                         "cells empty, sorts after the others, and is saved as it is:");
     for (std::size_t i = 0; i < records.size() && i < recordsListed; ++i)
-        report += QStringLiteral("\nrecord %1 (line %2): %3")
-                      .arg(records[i].record + 1)
-                      .arg(records[i].line)
-                      .arg(records[i].reason);
+        report += u'\n' + QCoreApplication::translate("DreamKeys", "record %1 (line %2): %3")
+                              .arg(records[i].record + 1)
+                              .arg(records[i].line)
+                              .arg(records[i].reason);
     if (records.size() > recordsListed)
-        report += QStringLiteral("\nand %1 more").arg(records.size() - recordsListed);
+        report += u'\n' + QCoreApplication::translate("DreamKeys", "and %1 more")
+                              .arg(records.size() - recordsListed);
     return report;
 }
 

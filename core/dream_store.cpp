@@ -11,6 +11,7 @@
 #include "strings.h"
 #include "trace.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
@@ -101,13 +102,45 @@ Dream DreamStore::record(int record) const {
     return dream;
 }
 
+namespace {
+
+// The column titles in English, as the header shows them once translated, and again in full
+// for the tool tips, since a language may shorten the titles of the narrow columns.
+const char* const columnTitles[tableColumnCount] = {
+    QT_TRANSLATE_NOOP("DreamStore", "Date"),    QT_TRANSLATE_NOOP("DreamStore", "Clock"),
+    QT_TRANSLATE_NOOP("DreamStore", "Subject"), QT_TRANSLATE_NOOP("DreamStore", "Type"),
+    QT_TRANSLATE_NOOP("DreamStore", "Place"),   QT_TRANSLATE_NOOP("DreamStore", "Position"),
+    QT_TRANSLATE_NOOP("DreamStore", "Clarity"), QT_TRANSLATE_NOOP("DreamStore", "Duration"),
+    QT_TRANSLATE_NOOP("DreamStore", "Lock")};
+struct TitleInFull {
+    const char* source;
+    const char* comment;
+};
+const TitleInFull columnTitlesInFull[tableColumnCount] = {
+    QT_TRANSLATE_NOOP3("DreamStore", "Date", "in full"),
+    QT_TRANSLATE_NOOP3("DreamStore", "Clock", "in full"),
+    QT_TRANSLATE_NOOP3("DreamStore", "Subject", "in full"),
+    QT_TRANSLATE_NOOP3("DreamStore", "Type", "in full"),
+    QT_TRANSLATE_NOOP3("DreamStore", "Place", "in full"),
+    QT_TRANSLATE_NOOP3("DreamStore", "Position", "in full"),
+    QT_TRANSLATE_NOOP3("DreamStore", "Clarity", "in full"),
+    QT_TRANSLATE_NOOP3("DreamStore", "Duration", "in full"),
+    QT_TRANSLATE_NOOP3("DreamStore", "Lock", "in full")};
+
+} // namespace
+
+QString DreamStore::columnTitleInFull(Column column) {
+    if (int(column) < 0 || int(column) >= tableColumnCount)
+        SOMNARA_ASSERT(0, sourceName);
+    const TitleInFull& title = columnTitlesInFull[int(column)];
+    return QCoreApplication::translate("DreamStore", title.source, title.comment);
+}
+
 QString DreamStore::cellText(int row, Column column) {
     if (row == 0) {
-        static const char* const titles[tableColumnCount] = {
-            "Date", "Clock", "Subject", "Type", "Place", "Position", "Clarity", "Duration", "Lock"};
         if (int(column) < 0 || int(column) >= tableColumnCount)
             SOMNARA_ASSERT(0, sourceName);
-        return QString::fromLatin1(titles[int(column)]);
+        return QCoreApplication::translate("DreamStore", columnTitles[int(column)]);
     }
     const DreamNode dream = dreamNode(row - 1);
     switch (column) {

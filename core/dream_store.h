@@ -53,6 +53,9 @@ public:
 
     // Row 0 holds the column titles. Column::Text is not a table column.
     QString cellText(int row, Column column);
+    // A column's title written out, for its tool tip: in English the title itself; a language
+    // may shorten the titles of the narrow columns.
+    static QString columnTitleInFull(Column column);
     // Converts the text for the column's field first, so that a text that does not convert
     // throws and stores nothing. Does not re-arrange.
     void setCellText(int row, Column column, const QString& text);

@@ -5,6 +5,7 @@
 #include "save_file.h"
 #include "trace.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,7 +23,8 @@ int monthNumber(QDate date) {
 }
 
 QString reportOf(const QString& dataFile, const QString& reason) {
-    return QStringLiteral("No backup of '%1' could be made before saving: %2")
+    return QCoreApplication::translate("JournalBackup",
+                                       "No backup of '%1' could be made before saving: %2")
         .arg(QDir::toNativeSeparators(dataFile), reason);
 }
 
@@ -48,8 +50,9 @@ QString JournalBackup::backUpBeforeSave() {
         backups + QStringLiteral("/data-%1.xml").arg(data.lastModified().toString(nameFormat));
     try {
         if (!QFileInfo(backups).isDir() && !QDir().mkdir(backups))
-            throw Error(QStringLiteral("Cannot create the folder '%1'")
-                            .arg(QDir::toNativeSeparators(backups)));
+            throw Error(
+                QCoreApplication::translate("JournalBackup", "Cannot create the folder '%1'")
+                    .arg(QDir::toNativeSeparators(backups)));
         // A copy of the same name is this very version, kept by an earlier run.
         if (!QFileInfo::exists(copy))
             // Through the one whole-file writer, so that no half copy is ever left.

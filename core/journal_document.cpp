@@ -6,6 +6,7 @@
 #include "journal_writer.h"
 #include "save_file.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -23,7 +24,8 @@ std::string_view elementValue(pugi::xml_node element) {
     if (!first)
         return value;
     if (*value || first != element.last_child() || first.type() != pugi::node_pcdata)
-        throw Error(QStringLiteral("Element does not contain a single text node"));
+        throw Error(QCoreApplication::translate("JournalDocument",
+                                                "Element does not contain a single text node"));
     return first.value();
 }
 
@@ -56,7 +58,8 @@ template <class Read> auto readable(Read read) -> std::optional<decltype(read())
 }
 
 Error listIndexError(int i) {
-    return Error(QStringLiteral("List index out of bounds (%1)").arg(i));
+    return Error(
+        QCoreApplication::translate("JournalDocument", "List index out of bounds (%1)").arg(i));
 }
 
 const char* keyName(DreamKeys::Key key) {
@@ -131,9 +134,11 @@ void readKey(DreamKeys& keys, int record, DreamKeys::Key key, pugi::xml_node ele
         if (reason) {
             if (!reason->isEmpty())
                 *reason += QStringLiteral("; ");
-            *reason += QStringLiteral("<%1>: %2")
-                           .arg(QLatin1StringView(keyName(key)),
-                                element ? error.message() : QStringLiteral("missing"));
+            *reason +=
+                QStringLiteral("<%1>: %2")
+                    .arg(QLatin1StringView(keyName(key)),
+                         element ? error.message()
+                                 : QCoreApplication::translate("JournalDocument", "missing"));
         }
     }
 }
@@ -363,7 +368,8 @@ JournalDocument::JournalDocument(const QString& fileName, QChar decimalSeparator
         text.data(), std::size_t(text.size()), options, pugi::encoding_utf8);
     if (!result) {
         const TextPlace place = placesInJournalFile(fileName, {qsizetype(result.offset)}).front();
-        throw Error(QStringLiteral("Cannot load '%1': %2 at line %3, column %4")
+        throw Error(QCoreApplication::translate("JournalDocument",
+                                                "Cannot load '%1': %2 at line %3, column %4")
                         .arg(fileName, QString::fromUtf8(result.description()))
                         .arg(place.line)
                         .arg(place.column));
@@ -398,7 +404,8 @@ void JournalDocument::save(const Progress& progress) const {
                                  : QString();
     if (!isCp1251Name(encoding) && !isUtf8Name(encoding))
         throw Error(
-            QStringLiteral("Cannot save '%1' in the encoding '%2'").arg(fileName, encoding));
+            QCoreApplication::translate("JournalDocument", "Cannot save '%1' in the encoding '%2'")
+                .arg(fileName, encoding));
     writeFileWhole(fileName, [&](QIODevice& device) {
         JournalWriter writer(device, fileName, !isCp1251Name(encoding));
         writer.setDroppedTexts(droppedTexts);
@@ -413,8 +420,10 @@ JournalRoot JournalDocument::root() {
     if (!root)
         root = document.append_child("Contents");
     if (std::strcmp(root.name(), "Contents") != 0)
-        throw Error(QStringLiteral("'%1' is not a dream journal: its root element is <%2>, not "
-                                   "<Contents>")
+        throw Error(QCoreApplication::translate(
+                        "JournalDocument",
+                        "'%1' is not a dream journal: its root element is <%2>, not "
+                        "<Contents>")
                         .arg(fileName, decodeText(root.name())));
     return JournalRoot(this, root);
 }

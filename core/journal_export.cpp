@@ -9,6 +9,7 @@
 #include "save_file.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <memory>
 
 namespace {
@@ -41,7 +42,8 @@ public:
 
     void flush() {
         if (!writeAll(device, chunk))
-            throw Error(QStringLiteral("Cannot write the export: %1").arg(device.errorString()));
+            throw Error(QCoreApplication::translate("JournalExport", "Cannot write the export: %1")
+                            .arg(device.errorString()));
         chunk.clear();
     }
 
@@ -216,7 +218,9 @@ ExportOptions journalExportOptions(DreamStore& store, ExportFormat format) {
     options.places = store.names(NameListKind::Places);
     options.positions = store.names(NameListKind::Positions);
     options.pageStyle = pageStyle(store.settings());
-    options.title = QStringLiteral("Dream journal");
+    // The document is read by people: its heading and marks are in the interface's language.
+    options.title = QCoreApplication::translate("JournalExport", "Dream journal");
+    options.lucidMark = QCoreApplication::translate("JournalExport", "Lucid");
     return options;
 }
 

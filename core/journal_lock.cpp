@@ -2,6 +2,7 @@
 
 #include "journal_files.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -28,14 +29,17 @@ QString JournalLock::errorMessage() const {
     case QLockFile::LockFailedError:
         return heldElsewhereMessage();
     case QLockFile::PermissionError:
-        return QStringLiteral("Cannot lock the journal in '%1': permission denied")
+        return QCoreApplication::translate("JournalLock",
+                                           "Cannot lock the journal in '%1': permission denied")
             .arg(QDir::toNativeSeparators(folder));
     case QLockFile::UnknownError:
         break;
     }
-    return QStringLiteral("Cannot lock the journal in '%1'").arg(QDir::toNativeSeparators(folder));
+    return QCoreApplication::translate("JournalLock", "Cannot lock the journal in '%1'")
+        .arg(QDir::toNativeSeparators(folder));
 }
 
 QString JournalLock::heldElsewhereMessage() {
-    return QStringLiteral("This journal is already open in another Somnara window");
+    return QCoreApplication::translate("JournalLock",
+                                       "This journal is already open in another Somnara window");
 }

@@ -3,6 +3,7 @@
 #include "cp1251.h"
 #include "error.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringDecoder>
 #ifdef Q_OS_LINUX
@@ -106,10 +107,11 @@ QString hexDigits(char32_t value, int width) {
 }
 
 Error damaged(const QString& fileName, const QString& what, TextPlace place) {
-    return Error(QStringLiteral("Cannot load '%1': %2 at line %3, column %4")
-                     .arg(fileName, what)
-                     .arg(place.line)
-                     .arg(place.column));
+    return Error(
+        QCoreApplication::translate("JournalText", "Cannot load '%1': %2 at line %3, column %4")
+            .arg(fileName, what)
+            .arg(place.line)
+            .arg(place.column));
 }
 
 // The offset of the first byte that does not start or continue a well-formed UTF-8 sequence
@@ -367,9 +369,11 @@ FileText readFile(const QString& fileName,
                   const std::function<void(qint64 read, qint64 size)>& progress) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw Error(QStringLiteral("Cannot open '%1': %2").arg(fileName, file.errorString()));
+        throw Error(QCoreApplication::translate("JournalText", "Cannot open '%1': %2")
+                        .arg(fileName, file.errorString()));
     const auto readError = [&] {
-        return Error(QStringLiteral("Cannot read '%1': %2").arg(fileName, file.errorString()));
+        return Error(QCoreApplication::translate("JournalText", "Cannot read '%1': %2")
+                         .arg(fileName, file.errorString()));
     };
     FileText text;
     const qint64 size = file.size();
@@ -391,7 +395,9 @@ FileText readFile(const QString& fileName,
             if (const void* undefined =
                     std::memchr(text.bytes.data() + done, undefinedCp1251Byte, std::size_t(read)))
                 throw damaged(
-                    fileName, QStringLiteral("the byte 0x98 is not a character of Windows-1251"),
+                    fileName,
+                    QCoreApplication::translate("JournalText",
+                                                "the byte 0x98 is not a character of Windows-1251"),
                     placeIn(text.bytes,
                             static_cast<const char*>(undefined) - text.bytes.constData(), false));
         }
@@ -412,7 +418,9 @@ FileText readFile(const QString& fileName,
         text.encoding = encodingOf(text.bytes, text.encodingName);
         if (text.encoding == Encoding::Cp1251 && text.bytes.contains(char(undefinedCp1251Byte)))
             throw damaged(
-                fileName, QStringLiteral("the byte 0x98 is not a character of Windows-1251"),
+                fileName,
+                QCoreApplication::translate("JournalText",
+                                            "the byte 0x98 is not a character of Windows-1251"),
                 placeIn(text.bytes, text.bytes.indexOf(char(undefinedCp1251Byte)), false));
     }
     if (text.bytes.isEmpty())
@@ -425,16 +433,18 @@ QByteArray asUtf8(const QString& fileName, FileText& text) {
     if (text.encoding == Encoding::Utf8) {
         const qsizetype invalid = invalidUtf8At(text.bytes);
         if (invalid < text.bytes.size())
-            throw damaged(fileName,
-                          QStringLiteral("the byte 0x%1 is not valid UTF-8")
-                              .arg(hexDigits(static_cast<unsigned char>(text.bytes[invalid]), 2)),
-                          placeIn(text.bytes, invalid, true));
+            throw damaged(
+                fileName,
+                QCoreApplication::translate("JournalText", "the byte 0x%1 is not valid UTF-8")
+                    .arg(hexDigits(static_cast<unsigned char>(text.bytes[invalid]), 2)),
+                placeIn(text.bytes, invalid, true));
         // A byte order mark is not part of the text.
         return text.bytes.startsWith("\xEF\xBB\xBF") ? text.bytes.sliced(3) : std::move(text.bytes);
     }
     QStringDecoder decoder(text.encodingName.toLatin1().constData());
     if (!isEncodingName(text.encodingName) || !decoder.isValid())
-        throw Error(QStringLiteral("Cannot load '%1': the encoding '%2' is not supported")
+        throw Error(QCoreApplication::translate(
+                        "JournalText", "Cannot load '%1': the encoding '%2' is not supported")
                         .arg(fileName, text.encodingName));
     const QString decoded = decoder.decode(text.bytes);
     // Qt passes a lone surrogate of UTF-16 on as it is, which no other encoding can hold.
@@ -447,7 +457,8 @@ QByteArray asUtf8(const QString& fileName, FileText& text) {
         if (decoded[i].isSurrogate() && lone(i)) {
             const QByteArray readable = decoded.first(i).toUtf8();
             throw damaged(fileName,
-                          QStringLiteral("the bytes are not valid %1").arg(text.encodingName),
+                          QCoreApplication::translate("JournalText", "the bytes are not valid %1")
+                              .arg(text.encodingName),
                           placeIn(readable, readable.size(), true));
         }
     if (decoder.hasError()) {
@@ -462,7 +473,9 @@ QByteArray asUtf8(const QString& fileName, FileText& text) {
         QStringDecoder before(text.encodingName.toLatin1().constData());
         const QByteArray readable =
             QString(before.decode(QByteArrayView(text.bytes).first(good))).toUtf8();
-        throw damaged(fileName, QStringLiteral("the bytes are not valid %1").arg(text.encodingName),
+        throw damaged(fileName,
+                      QCoreApplication::translate("JournalText", "the bytes are not valid %1")
+                          .arg(text.encodingName),
                       placeIn(readable, readable.size(), true));
     }
     return decoded.toUtf8();
@@ -498,7 +511,8 @@ QByteArray readJournalText(const QString& fileName,
         return JournalFormConverter(utf8, nullptr).convert();
     } catch (const UnwritableMarkup& fault) {
         throw damaged(fileName,
-                      QStringLiteral("U+%1 in the markup has no byte in Windows-1251")
+                      QCoreApplication::translate("JournalText",
+                                                  "U+%1 in the markup has no byte in Windows-1251")
                           .arg(hexDigits(fault.codePoint, 4)),
                       placeIn(utf8, fault.offset, true));
     }

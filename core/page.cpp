@@ -6,6 +6,8 @@
 #include "save_file.h"
 #include "settings.h"
 
+#include <QCoreApplication>
+
 QString htmlColor(std::int32_t color) {
     QString hex = QString::number(std::uint32_t(color), 16).right(6).rightJustified(6, u'0');
     std::swap(hex[0], hex[4]);
@@ -65,6 +67,7 @@ void writePage(const QString& fileName, const QString& page) {
     try {
         writeFileWhole(fileName, bytes);
     } catch (const SaveError& error) {
-        throw Error(QStringLiteral("Cannot write '%1': %2").arg(fileName, error.reason()));
+        throw Error(QCoreApplication::translate("Page", "Cannot write '%1': %2")
+                        .arg(fileName, error.reason()));
     }
 }

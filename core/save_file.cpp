@@ -1,15 +1,18 @@
 #include "save_file.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
 
 QByteArray readFileWhole(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot open '%1': %2").arg(path, file.errorString()));
+        throw Error(QCoreApplication::translate("SaveFile", "Cannot open '%1': %2")
+                        .arg(path, file.errorString()));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Cannot read '%1': %2").arg(path, file.errorString()));
+        throw Error(QCoreApplication::translate("SaveFile", "Cannot read '%1': %2")
+                        .arg(path, file.errorString()));
     return bytes;
 }
 
@@ -54,14 +57,16 @@ void writeFileWhole(const QString& path, const QByteArray& bytes) {
 void copyFileWhole(const QString& from, const QString& path) {
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot open '%1': %2").arg(from, source.errorString()));
+        throw Error(QCoreApplication::translate("SaveFile", "Cannot open '%1': %2")
+                        .arg(from, source.errorString()));
     writeFileWhole(path, [&](QIODevice& device) {
         constexpr qint64 pieceSize = 1 << 20;
         QByteArray piece(pieceSize, Qt::Uninitialized);
         for (;;) {
             const qint64 n = source.read(piece.data(), pieceSize);
             if (n < 0)
-                throw Error(QStringLiteral("Cannot read '%1': %2").arg(from, source.errorString()));
+                throw Error(QCoreApplication::translate("SaveFile", "Cannot read '%1': %2")
+                                .arg(from, source.errorString()));
             if (n == 0)
                 return;
             if (!writeAll(device, QByteArrayView(piece.constData(), n)))

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QCoreApplication>
 #include <QIODevice>
 #include <QString>
 #include <functional>
@@ -13,7 +14,8 @@
 class SaveError : public Error {
 public:
     SaveError(const QString& path, const QString& reason)
-        : Error(QStringLiteral("Cannot save '%1': %2").arg(path, reason)), why(reason) {}
+        : Error(QCoreApplication::translate("SaveFile", "Cannot save '%1': %2").arg(path, reason)),
+          why(reason) {}
     const QString& reason() const { return why; }
 
 private:

@@ -5,6 +5,7 @@
 #include "save_file.h"
 #include "trace.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QtDebug>
@@ -137,8 +138,9 @@ void Settings::save() {
     try {
         writeFileWhole(path, bytes);
     } catch (const SaveError& error) {
-        throw Error(QStringLiteral("Cannot write the settings file \"%1\": %2")
-                        .arg(nativePath(path), error.reason()));
+        throw Error(
+            QCoreApplication::translate("Settings", "Cannot write the settings file \"%1\": %2")
+                .arg(nativePath(path), error.reason()));
     }
     saved = true;
 }

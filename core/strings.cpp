@@ -2,9 +2,11 @@
 
 #include "error.h"
 
+#include <QCoreApplication>
+
 QString loadString(int id) {
     static const char* const table[] = {
-        "Do you really want to delete the record?",
+        QT_TRANSLATE_NOOP("StringTable", "Do you really want to delete the record?"),
         "time",
         "morning",
         "day",
@@ -23,5 +25,7 @@ QString loadString(int id) {
     };
     if (id < 1 || id > int(std::size(table)))
         throw Error(QStringLiteral("No string with id %1").arg(id));
+    if (id == 1)
+        return QCoreApplication::translate("StringTable", table[0]);
     return QString::fromLatin1(table[id - 1]);
 }

@@ -60,8 +60,7 @@ QLabel* linkLabel(QWidget* panel, QLatin1StringView name, const QString& text, i
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(Names::dialog);
-    setUpFixedDialog(this, QStringLiteral("About"), 179, 150,
-                     designFont(QStringLiteral("Century Gothic"), 11));
+    setUpFixedDialog(this, tr("About"), 179, 150, designFont(QStringLiteral("Century Gothic"), 11));
 
     auto* panel = new QFrame(this);
     panel->setObjectName(Names::panel);
@@ -80,7 +79,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     mailLink->installEventFilter(this);
 
     // Enter anywhere closes through the default button; Escape closes as in every dialog.
-    auto* okButton = new QPushButton(QStringLiteral("OK"), this);
+    auto* okButton = new QPushButton(tr("OK"), this);
     okButton->setObjectName(Names::okButton);
     okButton->setGeometry(55, 116, 75, 25);
     okButton->setDefault(true);

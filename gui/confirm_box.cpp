@@ -13,8 +13,8 @@ ConfirmHandler& Handler() {
 bool confirm(const QString& text) {
     if (Handler())
         return Handler()(text);
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text,
-                    QMessageBox::Ok | QMessageBox::Cancel, QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Question, QCoreApplication::translate("ConfirmBox", "Confirm"),
+                    text, QMessageBox::Ok | QMessageBox::Cancel, QApplication::activeWindow());
     return box.exec() == QMessageBox::Ok;
 }
 

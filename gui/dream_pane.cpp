@@ -76,7 +76,7 @@ DreamPane::DreamPane(DreamStore& store, DreamTableModel& rows, QWidget* parent)
     setFixedColors(sourceEditor, QPalette::Base, colorFromValue(sourceEditorColor), QPalette::Text,
                    Qt::black);
     sourceEditor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    sourceEditor->setPlainText(QStringLiteral("Contents of the dream is shown here"));
+    sourceEditor->setPlainText(tr("Contents of the dream is shown here"));
     sourceEditor->setReadOnly(true);
     // Tab moves on to the tabs, as everywhere in the window, rather than being typed.
     sourceEditor->setTabChangesFocus(true);
@@ -88,8 +88,8 @@ DreamPane::DreamPane(DreamStore& store, DreamTableModel& rows, QWidget* parent)
     paneTabs->setObjectName(ObjectName::MainWindow::paneTabs);
     paneTabs->setShape(QTabBar::RoundedSouth);
     paneTabs->setExpanding(false);
-    paneTabs->addTab(QStringLiteral("View"));
-    paneTabs->addTab(QStringLiteral("Edit"));
+    paneTabs->addTab(tr("View"));
+    paneTabs->addTab(tr("Edit"));
     paneTabs->setCurrentIndex(0);
     paneLayout->addWidget(paneTabs);
     // Only the user's picks reach the handler: the pane sets the tab with signals blocked. The

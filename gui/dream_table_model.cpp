@@ -181,8 +181,9 @@ QVariant DreamTableModel::headerData(int section, Qt::Orientation orientation, i
     const Column column = Column(section);
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         return store.cellText(0, column);
+    case Qt::ToolTipRole:
+        return DreamStore::columnTitleInFull(column);
     // A grey of its own, not the palette's button face, so that its black text always reads.
     case Qt::BackgroundRole:
         return colorFromValue(headerColor);

@@ -15,22 +15,25 @@
 namespace {
 
 struct FileType {
-    const char* name;
+    const char* name;     // in English; shown in the interface's language
     QStringList suffixes; // the first is given to a name without one
     ExportFormat format;
     bool pdf;
 
     QString nameFilter() const {
         return QStringLiteral("%1 (*.%2)")
-            .arg(QLatin1StringView(name), suffixes.join(QStringLiteral(" *.")));
+            .arg(ExportCommand::tr(name), suffixes.join(QStringLiteral(" *.")));
     }
 };
 
 const FileType fileTypes[] = {
-    {"HTML files", {"html", "htm"}, ExportFormat::Html, false},
-    {"Markdown files", {"md", "markdown"}, ExportFormat::Markdown, false},
-    {"CSV files", {"csv"}, ExportFormat::Csv, false},
-    {"PDF files", {"pdf"}, ExportFormat::Html, true},
+    {QT_TRANSLATE_NOOP("ExportCommand", "HTML files"), {"html", "htm"}, ExportFormat::Html, false},
+    {QT_TRANSLATE_NOOP("ExportCommand", "Markdown files"),
+     {"md", "markdown"},
+     ExportFormat::Markdown,
+     false},
+    {QT_TRANSLATE_NOOP("ExportCommand", "CSV files"), {"csv"}, ExportFormat::Csv, false},
+    {QT_TRANSLATE_NOOP("ExportCommand", "PDF files"), {"pdf"}, ExportFormat::Html, true},
 };
 
 // Work shorter than this shows no progress dialog.
@@ -68,7 +71,7 @@ void ExportCommand::run() {
 }
 
 std::optional<ExportCommand::Target> ExportCommand::chooseFile() {
-    QFileDialog dialog(parent, QStringLiteral("Export"), folder);
+    QFileDialog dialog(parent, tr("Export"), folder);
     dialog.setObjectName(ObjectName::MainWindow::exportDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -102,8 +105,9 @@ std::optional<ExportCommand::Target> ExportCommand::chooseFile() {
     // must never replace.
     if (QFileInfo(file.absolutePath()).canonicalFilePath() ==
         QFileInfo(store.dataFolder()).canonicalFilePath())
-        throw Error(QStringLiteral("Cannot export to '%1': the journal's folder holds only the "
-                                   "journal's own files. Choose another folder.")
+        throw Error(tr("Cannot export to '%1': the journal's folder "
+                       "holds only the journal's own files. Choose "
+                       "another folder.")
                         .arg(path));
     folder = file.absolutePath();
     nameFilter = type->nameFilter();
@@ -113,11 +117,10 @@ std::optional<ExportCommand::Target> ExportCommand::chooseFile() {
 void ExportCommand::write(const Target& target) {
     const int count = store.count();
     const ExportOptions options = journalExportOptions(store, target.format);
-    QProgressDialog progress(
-        QStringLiteral("Exporting to %1...").arg(QFileInfo(target.path).fileName()),
-        QStringLiteral("Cancel"), 0, count, parent);
+    QProgressDialog progress(tr("Exporting to %1...").arg(QFileInfo(target.path).fileName()),
+                             tr("Cancel"), 0, count, parent);
     progress.setObjectName(ObjectName::MainWindow::exportProgress);
-    progress.setWindowTitle(QStringLiteral("Export"));
+    progress.setWindowTitle(tr("Export"));
     // Nothing may change the records while they are written.
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setMinimumDuration(progressDelay);

@@ -2,6 +2,7 @@
 
 #include "core/journal_export.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <optional>
 
@@ -15,6 +16,8 @@ class QWidget;
 // is replaced whole or not at all: a failed or cancelled export leaves what was there before.
 // The next export starts in the folder and format of the last one.
 class ExportCommand {
+    Q_DECLARE_TR_FUNCTIONS(ExportCommand)
+
 public:
     ExportCommand(DreamStore& store, QWidget* parent);
 

@@ -80,7 +80,7 @@ FindBar::FindBar(DreamStore& store, DreamTableModel& rows, DreamTableView& table
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(4);
-    layout->addWidget(new QLabel(QStringLiteral("Find:"), this));
+    layout->addWidget(new QLabel(tr("Find:"), this));
     queryEdit = new QLineEdit(this);
     queryEdit->setObjectName(ObjectName::FindBar::queryEdit);
     queryEdit->setClearButtonEnabled(true);
@@ -89,9 +89,9 @@ FindBar::FindBar(DreamStore& store, DreamTableModel& rows, DreamTableView& table
     countLabel->setObjectName(ObjectName::FindBar::countLabel);
     layout->addWidget(countLabel);
     previousButton = addButton(this, layout, ObjectName::FindBar::previousButton, Qt::UpArrow,
-                               QStringLiteral("Previous (Shift+F3)"));
-    nextButton = addButton(this, layout, ObjectName::FindBar::nextButton, Qt::DownArrow,
-                           QStringLiteral("Next (F3)"));
+                               tr("Previous (Shift+F3)"));
+    nextButton =
+        addButton(this, layout, ObjectName::FindBar::nextButton, Qt::DownArrow, tr("Next (F3)"));
     hide();
 
     pause.setSingleShot(true);
@@ -196,11 +196,11 @@ void FindBar::showCount() {
         return;
     }
     if (hits.isEmpty()) {
-        countLabel->setText(QStringLiteral("No dream holds this text"));
+        countLabel->setText(tr("No dream holds this text"));
         return;
     }
     const qsizetype at = hits.indexOf(rows.currentRow());
-    countLabel->setText(QStringLiteral("%1 of %2").arg(at + 1).arg(hits.size()));
+    countLabel->setText(tr("%1 of %2").arg(at + 1).arg(hits.size()));
 }
 
 void FindBar::keyPressEvent(QKeyEvent* event) {

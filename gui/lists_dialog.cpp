@@ -84,20 +84,20 @@ ListsDialog::ListsDialog(DreamStore& store, std::function<void()> repaintTable, 
     : QDialog(parent), store(store), repaintTable(std::move(repaintTable)) {
     setObjectName(Names::dialog);
     // "MS Sans Serif" at 8 points.
-    setUpFixedDialog(this, QStringLiteral("Edit lists"), 249, 200,
+    setUpFixedDialog(this, tr("Edit lists"), 249, 200,
                      designFont(QStringLiteral("MS Sans Serif"), 11));
 
-    placesLabel = listLabel(this, Names::placesLabel, QStringLiteral("Places"), 8);
-    positionsLabel = listLabel(this, Names::positionsLabel, QStringLiteral("Positions"), 136);
+    placesLabel = listLabel(this, Names::placesLabel, tr("Places"), 8);
+    positionsLabel = listLabel(this, Names::positionsLabel, tr("Positions"), 136);
     placeList = listBox(this, Names::placeList, 8);
     positionList = listBox(this, Names::positionList, 128);
     activeList = placeList;
     nameEdit = new QLineEdit(this);
     nameEdit->setObjectName(Names::nameEdit);
     nameEdit->setGeometry(8, 136, 113, 21);
-    QPushButton* replaceButton = button(this, Names::replaceButton, QStringLiteral("Replace"), 8);
-    QPushButton* addButton = button(this, Names::addButton, QStringLiteral("Add"), 88);
-    QPushButton* deleteButton = button(this, Names::deleteButton, QStringLiteral("Delete"), 168);
+    QPushButton* replaceButton = button(this, Names::replaceButton, tr("Replace"), 8);
+    QPushButton* addButton = button(this, Names::addButton, tr("Add"), 88);
+    QPushButton* deleteButton = button(this, Names::deleteButton, tr("Delete"), 168);
 
     setTabOrder(placeList, positionList);
     setTabOrder(positionList, addButton);

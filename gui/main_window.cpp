@@ -212,7 +212,7 @@ void MainWindow::offerUnsavedChanges() {
     const QDateTime last = unsaved->lastChange.toLocalTime();
     const QString when =
         formatDateTime(encodeDateTime(last.date(), last.time()), store->regional());
-    if (!ask(QStringLiteral("Unsaved changes from %1 were found. Recover them?").arg(when))) {
+    if (!ask(tr("Unsaved changes from %1 were found. Recover them?").arg(when))) {
         keepAside();
         return;
     }
@@ -268,7 +268,7 @@ bool MainWindow::saveForClose() {
 void MainWindow::saveJournalShowingProgress() {
     // A long save shows how far it has come; the dialog blocks the window, which repaints
     // meanwhile. It cannot be cancelled: the run is ending.
-    QProgressDialog progress(QStringLiteral("Saving the journal…"), QString(), 0, 100, this);
+    QProgressDialog progress(tr("Saving the journal…"), QString(), 0, 100, this);
     progress.setObjectName(Names::saveProgress);
     progress.setWindowTitle(windowTitle());
     progress.setWindowModality(Qt::WindowModal);
@@ -321,7 +321,7 @@ void MainWindow::createLoadingArea() {
     auto* loadingArea = new QWidget(this);
     auto* layout = new QVBoxLayout(loadingArea);
     layout->addStretch();
-    auto* caption = new QLabel(QStringLiteral("Loading the journal…"), loadingArea);
+    auto* caption = new QLabel(tr("Loading the journal…"), loadingArea);
     caption->setAlignment(Qt::AlignCenter);
     layout->addWidget(caption);
     loadProgress = new QProgressBar(loadingArea);
@@ -361,49 +361,48 @@ void MainWindow::createMenus() {
     // open menu); the letters differ within each menu.
     QMenuBar* mainMenu = menuBar();
     mainMenu->setObjectName(Names::menuBar);
-    QMenu* fileMenu = addMenu(mainMenu, Names::fileMenu, QStringLiteral("&File"));
-    addCommand(fileMenu, Names::exportAction, QStringLiteral("&Export..."), [this] {
+    QMenu* fileMenu = addMenu(mainMenu, Names::fileMenu, tr("&File"));
+    addCommand(fileMenu, Names::exportAction, tr("&Export..."), [this] {
         exportView();
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     addSeparator(fileMenu, Names::beforeExitSeparator);
     QAction* exitAction =
-        addCommand(fileMenu, Names::exitAction, QStringLiteral("E&xit"), [this] { exitNow(); });
+        addCommand(fileMenu, Names::exitAction, tr("E&xit"), [this] { exitNow(); });
     exitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-    QMenu* editMenu = addMenu(mainMenu, Names::editMenu, QStringLiteral("&Edit"));
+    QMenu* editMenu = addMenu(mainMenu, Names::editMenu, tr("&Edit"));
     QAction* undoAction =
-        addCommand(editMenu, Names::undoAction, QStringLiteral("&Undo"), [this] { pane->undo(); });
+        addCommand(editMenu, Names::undoAction, tr("&Undo"), [this] { pane->undo(); });
     undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    addCommand(editMenu, Names::listsAction, QStringLiteral("&Lists..."),
-               [this] { showListsDialog(); });
-    addCommand(editMenu, Names::optionsAction, QStringLiteral("&Options..."), [this] {
+    addCommand(editMenu, Names::listsAction, tr("&Lists..."), [this] { showListsDialog(); });
+    addCommand(editMenu, Names::optionsAction, tr("&Options..."), [this] {
         showOptionsDialog();
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    addCommand(editMenu, Names::findAction, QStringLiteral("&Find..."), [this] {
+    addCommand(editMenu, Names::findAction, tr("&Find..."), [this] {
         findBar->open();
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    addCommand(editMenu, Names::findNextAction, QStringLiteral("Find &Next"), [this] {
+    addCommand(editMenu, Names::findNextAction, tr("Find &Next"), [this] {
         findBar->findNext();
     })->setShortcut(QKeySequence(Qt::Key_F3));
-    addCommand(editMenu, Names::findPreviousAction, QStringLiteral("Find &Previous"), [this] {
+    addCommand(editMenu, Names::findPreviousAction, tr("Find &Previous"), [this] {
         findBar->findPrevious();
     })->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
 
-    QMenu* dreamMenu = addMenu(mainMenu, Names::dreamMenu, QStringLiteral("&Dream"));
-    addCommand(dreamMenu, Names::newDreamAction, QStringLiteral("&New"), [this] {
+    QMenu* dreamMenu = addMenu(mainMenu, Names::dreamMenu, tr("&Dream"));
+    addCommand(dreamMenu, Names::newDreamAction, tr("&New"), [this] {
         newDream();
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    deleteDreamAction = addCommand(dreamMenu, Names::deleteDreamAction, QStringLiteral("&Delete"),
-                                   [this] { deleteDream(); });
+    deleteDreamAction =
+        addCommand(dreamMenu, Names::deleteDreamAction, tr("&Delete"), [this] { deleteDream(); });
     deleteDreamAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    addCommand(dreamMenu, Names::writeDreamNowAction, QStringLiteral("&Write a dream now"), [this] {
+    addCommand(dreamMenu, Names::writeDreamNowAction, tr("&Write a dream now"), [this] {
         writeDreamNow();
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
 
-    createViewMenu(addMenu(mainMenu, Names::viewMenu, QStringLiteral("&View")));
-    createHtmlMenu(addMenu(mainMenu, Names::htmlMenu, QStringLiteral("&HTML")));
+    createViewMenu(addMenu(mainMenu, Names::viewMenu, tr("&View")));
+    createHtmlMenu(addMenu(mainMenu, Names::htmlMenu, tr("&HTML")));
 
-    QAction* aboutAction = mainMenu->addAction(QStringLiteral("&About"));
+    QAction* aboutAction = mainMenu->addAction(tr("&About"));
     aboutAction->setObjectName(Names::aboutAction);
     connect(aboutAction, &QAction::triggered, this, [this] { showAboutDialog(); });
 
@@ -414,36 +413,35 @@ void MainWindow::createMenus() {
 
 void MainWindow::createViewMenu(QMenu* viewMenu) {
     using SortKey = DreamArrangement::SortKey;
-    QMenu* sortMenu = addMenu(viewMenu, Names::sortMenu, QStringLiteral("&Sort by"));
-    QAction* sortByDateAction =
-        addCommand(sortMenu, Names::sortByDateAction, QStringLiteral("&Date"),
-                   [this] { sortBy(SortKey::Date); });
+    QMenu* sortMenu = addMenu(viewMenu, Names::sortMenu, tr("&Sort by"));
+    QAction* sortByDateAction = addCommand(sortMenu, Names::sortByDateAction, tr("&Date"),
+                                           [this] { sortBy(SortKey::Date); });
     QAction* sortByDurationAction =
-        addCommand(sortMenu, Names::sortByDurationAction, QStringLiteral("D&uration"),
+        addCommand(sortMenu, Names::sortByDurationAction, tr("D&uration"),
                    [this] { sortBy(SortKey::Duration); });
-    QAction* sortByClarityAction =
-        addCommand(sortMenu, Names::sortByClarityAction, QStringLiteral("&Clarity"),
-                   [this] { sortBy(SortKey::Clarity); });
+    QAction* sortByClarityAction = addCommand(sortMenu, Names::sortByClarityAction, tr("&Clarity"),
+                                              [this] { sortBy(SortKey::Clarity); });
     addSeparator(sortMenu, Names::beforeAscendingSeparator);
-    ascendingAction = addCommand(sortMenu, Names::ascendingAction, QStringLiteral("&Ascending"),
+    ascendingAction = addCommand(sortMenu, Names::ascendingAction, tr("&Ascending"),
                                  [this] { toggleAscending(); });
-    QMenu* filterMenu = addMenu(viewMenu, Names::filterMenu, QStringLiteral("&Filter"));
-    QAction* showAllAction = addCommand(filterMenu, Names::showAllAction, QStringLiteral("&All"),
+    QMenu* filterMenu = addMenu(viewMenu, Names::filterMenu, tr("&Filter"));
+    QAction* showAllAction = addCommand(filterMenu, Names::showAllAction, tr("&All"),
                                         [this] { filterBy(DreamArrangement::allKinds); });
-    QAction* showDreamsAction = addCommand(filterMenu, Names::showDreamsAction,
-                                           QStringLiteral("&Dream"), [this] { filterBy(0); });
-    QAction* showLucidAction = addCommand(filterMenu, Names::showLucidAction,
-                                          QStringLiteral("&Lucid dream"), [this] { filterBy(1); });
-    QAction* showOobeAction = addCommand(filterMenu, Names::showOobeAction, QStringLiteral("&OOBE"),
-                                         [this] { filterBy(2); });
+    QAction* showDreamsAction =
+        addCommand(filterMenu, Names::showDreamsAction, tr("&Dream", "the kind of dreams shown"),
+                   [this] { filterBy(0); });
+    QAction* showLucidAction =
+        addCommand(filterMenu, Names::showLucidAction, tr("&Lucid dream"), [this] { filterBy(1); });
+    QAction* showOobeAction =
+        addCommand(filterMenu, Names::showOobeAction, tr("&OOBE"), [this] { filterBy(2); });
     // Ctrl with the arrows: Alt+Down would open a list editor's drop-down instead.
-    addCommand(viewMenu, Names::previousAction, QStringLiteral("&Previous"), [this] {
+    addCommand(viewMenu, Names::previousAction, tr("&Previous"), [this] {
         previousDream();
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up));
-    addCommand(viewMenu, Names::nextAction, QStringLiteral("&Next"), [this] {
+    addCommand(viewMenu, Names::nextAction, tr("&Next"), [this] {
         nextDream();
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Down));
-    addCommand(viewMenu, Names::statisticsAction, QStringLiteral("S&tatistics..."),
+    addCommand(viewMenu, Names::statisticsAction, tr("S&tatistics..."),
                [this] { StatisticsWindow::showFor(*store, this); });
 
     // What each item stands for, which the window's memory keeps.
@@ -472,28 +470,26 @@ void MainWindow::createHtmlMenu(QMenu* htmlMenu) {
             pane->wrapSelection(QString::fromLatin1(opening), QString::fromLatin1(closing));
         };
     };
-    QAction* boldAction =
-        addCommand(htmlMenu, Names::boldAction, QStringLiteral("&Bold"), wrap("<b>", "</b>"));
+    QAction* boldAction = addCommand(htmlMenu, Names::boldAction, tr("&Bold"), wrap("<b>", "</b>"));
     boldAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
     QAction* italicAction =
-        addCommand(htmlMenu, Names::italicAction, QStringLiteral("&Italic"), wrap("<i>", "</i>"));
+        addCommand(htmlMenu, Names::italicAction, tr("&Italic"), wrap("<i>", "</i>"));
     italicAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
-    QAction* underlineAction = addCommand(htmlMenu, Names::underlineAction,
-                                          QStringLiteral("&Underlined"), wrap("<u>", "</u>"));
+    QAction* underlineAction =
+        addCommand(htmlMenu, Names::underlineAction, tr("&Underlined"), wrap("<u>", "</u>"));
     underlineAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
     markupCommands = {boldAction, italicAction, underlineAction};
     addSeparator(htmlMenu, Names::beforeAlignSeparator);
-    QMenu* alignMenu = addMenu(htmlMenu, Names::alignMenu, QStringLiteral("&Align"));
-    addCommand(alignMenu, Names::alignLeftAction, QStringLiteral("&Left"),
+    QMenu* alignMenu = addMenu(htmlMenu, Names::alignMenu, tr("&Align"));
+    addCommand(alignMenu, Names::alignLeftAction, tr("&Left"),
                wrap("<div align=\"left\">", "</div>"));
-    addCommand(alignMenu, Names::alignCenterAction, QStringLiteral("&Center"),
+    addCommand(alignMenu, Names::alignCenterAction, tr("&Center"),
                wrap("<div align=\"center\">", "</div>"));
-    addCommand(alignMenu, Names::alignRightAction, QStringLiteral("&Right"),
+    addCommand(alignMenu, Names::alignRightAction, tr("&Right"),
                wrap("<div align=\"right\">", "</div>"));
-    addCommand(htmlMenu, Names::colorAction, QStringLiteral("&Color..."),
-               [this] { pane->insertColor(); });
+    addCommand(htmlMenu, Names::colorAction, tr("&Color..."), [this] { pane->insertColor(); });
     addSeparator(htmlMenu, Names::beforeLucidSeparator);
-    addCommand(htmlMenu, Names::lucidAction, QStringLiteral("&Lucid"), wrap("<lucid>", "</lucid>"));
+    addCommand(htmlMenu, Names::lucidAction, tr("&Lucid"), wrap("<lucid>", "</lucid>"));
 }
 
 void MainWindow::bindWidgetShortcuts() {

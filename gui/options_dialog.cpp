@@ -103,8 +103,8 @@ void addBevel(QWidget* parent, QLatin1StringView name, int top) {
 // <kind>FontName, ...Size, ...Color, ...Bold, ...Italic and ...Underl.
 class OptionsDialog::FontGroup {
 public:
-    FontGroup(QDialog* dialog, const QString& kind, const FontGroupNames& names, int top,
-              int sampleTop);
+    FontGroup(QDialog* dialog, const QString& kind, const QString& caption,
+              const FontGroupNames& names, int top, int sampleTop);
 
     QWidget* fontNameBox() const { return fontName; }
     QWidget* fontSizeBox() const { return fontSize; }
@@ -125,7 +125,7 @@ private:
     void chooseColor();
 
     QDialog* dialog;
-    QString kind;
+    QString caption;
     QString keyPrefix;
     // The settings ("Color", "Bold", ...) that did not convert at the last load and whose
     // controls have not been changed since.
@@ -140,23 +140,23 @@ private:
     QLabel* sample;
 };
 
-OptionsDialog::FontGroup::FontGroup(QDialog* dialog, const QString& kind,
+OptionsDialog::FontGroup::FontGroup(QDialog* dialog, const QString& kind, const QString& caption,
                                     const FontGroupNames& names, int top, int sampleTop)
-    : dialog(dialog), kind(kind), keyPrefix(kind + QStringLiteral("Font")) {
-    sample = new QLabel(QStringLiteral("Text sample"), dialog);
+    : dialog(dialog), caption(caption), keyPrefix(kind + QStringLiteral("Font")) {
+    sample = new QLabel(OptionsDialog::tr("Text sample"), dialog);
     sample->setObjectName(names.sample);
     // On white, as the page shows the text in these colours.
     sample->setAutoFillBackground(true);
     setPaletteColor(sample, QPalette::Window, valueFromColor(Qt::white));
     sample->move(232, sampleTop);
 
-    auto* caption = new QLabel(kind + QStringLiteral(" text"), dialog);
-    caption->setObjectName(names.caption);
-    caption->move(16, top + 8);
-    QFont captionFont = caption->font();
+    auto* captionLabel = new QLabel(caption, dialog);
+    captionLabel->setObjectName(names.caption);
+    captionLabel->move(16, top + 8);
+    QFont captionFont = captionLabel->font();
     captionFont.setBold(true);
-    caption->setFont(captionFont);
-    caption->adjustSize();
+    captionLabel->setFont(captionFont);
+    captionLabel->adjustSize();
 
     fontName = new QComboBox(dialog);
     fontName->setObjectName(names.fontName);
@@ -169,12 +169,12 @@ OptionsDialog::FontGroup::FontGroup(QDialog* dialog, const QString& kind,
     fontSize = new SizeEdit(names.fontSize, names.fontSizeSpinner, dialog);
     fontSize->move(176, top + 24);
 
-    bold = styleButton(dialog, names.bold, QStringLiteral(":/bold.svg"), QStringLiteral("Bold"), 12,
-                       top + 52);
+    bold = styleButton(dialog, names.bold, QStringLiteral(":/bold.svg"), OptionsDialog::tr("Bold"),
+                       12, top + 52);
     italic = styleButton(dialog, names.italic, QStringLiteral(":/italic.svg"),
-                         QStringLiteral("Italic"), 38, top + 52);
+                         OptionsDialog::tr("Italic"), 38, top + 52);
     underline = styleButton(dialog, names.underline, QStringLiteral(":/underline.svg"),
-                            QStringLiteral("Underline"), 64, top + 52);
+                            OptionsDialog::tr("Underline"), 64, top + 52);
 
     colorButton = new QToolButton(dialog);
     colorButton->setObjectName(names.colorButton);
@@ -245,8 +245,8 @@ QStringList OptionsDialog::FontGroup::load(Settings& settings) {
 QString OptionsDialog::FontGroup::sizeError() const {
     if (fontSize->size())
         return QString();
-    return QStringLiteral("%1 text size: '%2' is not a whole number from 1 to %3")
-        .arg(kind, fontSize->text())
+    return OptionsDialog::tr("%1 size: '%2' is not a whole number from 1 to %3")
+        .arg(caption, fontSize->text())
         .arg(SizeEdit::maximum);
 }
 
@@ -312,19 +312,19 @@ OptionsDialog::OptionsDialog(Settings& settings, std::function<void()> showCurre
 
     setObjectName(Names::dialog);
     // "MS Sans Serif" at 8 points.
-    setUpFixedDialog(this, QStringLiteral("Опции"), 386, 224,
-                     designFont(QStringLiteral("MS Sans Serif"), 11));
+    setUpFixedDialog(this, tr("Опции"), 386, 224, designFont(QStringLiteral("MS Sans Serif"), 11));
 
-    dream = std::make_unique<FontGroup>(this, QStringLiteral("Dream"), dreamNames, 0, 16);
+    dream = std::make_unique<FontGroup>(this, QStringLiteral("Dream"), tr("Dream text"), dreamNames,
+                                        0, 16);
     addBevel(this, Names::betweenFontsBevel, 88);
-    lucid = std::make_unique<FontGroup>(this, QStringLiteral("Lucid"), lucidNames, 88, 112);
+    lucid = std::make_unique<FontGroup>(this, QStringLiteral("Lucid"), tr("Lucid text"), lucidNames,
+                                        88, 112);
     addBevel(this, Names::aboveButtonsBevel, 176);
 
-    QPushButton* okButton = dialogButton(this, Names::okButton, QStringLiteral("OK"), 32);
+    QPushButton* okButton = dialogButton(this, Names::okButton, tr("OK"), 32);
     okButton->setDefault(true);
-    QPushButton* cancelButton =
-        dialogButton(this, Names::cancelButton, QStringLiteral("Cancel"), 148);
-    QPushButton* applyButton = dialogButton(this, Names::applyButton, QStringLiteral("Apply"), 264);
+    QPushButton* cancelButton = dialogButton(this, Names::cancelButton, tr("Cancel"), 148);
+    QPushButton* applyButton = dialogButton(this, Names::applyButton, tr("Apply"), 264);
     connect(okButton, &QPushButton::clicked, this, &OptionsDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &OptionsDialog::reject);
     connect(applyButton, &QPushButton::clicked, this, &OptionsDialog::apply);

@@ -11,15 +11,6 @@
 #include <QImage>
 #include <QTextDocument>
 
-namespace {
-
-// Said under a page that is too long for the view, in the view's own words.
-const QString cutNote =
-    QStringLiteral("<p style=\"color: #808080; font-style: italic;\">The text goes on beyond "
-                   "what this view shows; the Edit tab shows it whole.</p>");
-
-} // namespace
-
 // The view's document. It asks the view for every picture and style sheet it names, never
 // looking for a name itself (in the working folder), and keeps what it got by kind and name:
 // the document's own store knows names only, so a name given as a style sheet would hand its
@@ -63,6 +54,12 @@ void PageView::showPage(const QString& page) {
     pageDocument->forgetResources();
     setWordWrapMode(shown.longUnbrokenRun ? QTextOption::WrapAnywhere
                                           : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Said under a page that is too long for the view, in the view's own words.
+    const QString cutNote =
+        QStringLiteral("<p style=\"color: #808080; font-style: italic;\">%1</p>")
+            .arg(tr("The text goes on beyond what this view shows; the Edit "
+                    "tab shows it whole.")
+                     .toHtmlEscaped());
     setHtml(shown.cut ? shown.html + cutNote : shown.html);
 }
 

@@ -36,7 +36,8 @@ void exportPdf(QIODevice& device, int count, const std::function<Dream(int)>& dr
     writer.setCreator(QCoreApplication::applicationName());
     QPainter painter;
     if (!painter.begin(&writer))
-        throw Error(QStringLiteral("Cannot start the PDF: %1").arg(device.errorString()));
+        throw Error(QCoreApplication::translate("PdfExport", "Cannot start the PDF: %1")
+                        .arg(device.errorString()));
     // The area inside the margins, in the writer's pixels.
     const QSizeF page(writer.width(), writer.height());
 
@@ -66,8 +67,8 @@ void exportPdf(QIODevice& device, int count, const std::function<Dream(int)>& dr
         const int pages = document.pageCount();
         for (int i = 0; i < pages; ++i) {
             if (!firstPage && !writer.newPage())
-                throw Error(
-                    QStringLiteral("Cannot start a PDF page: %1").arg(device.errorString()));
+                throw Error(QCoreApplication::translate("PdfExport", "Cannot start a PDF page: %1")
+                                .arg(device.errorString()));
             firstPage = false;
             const QRectF area(QPointF(0, i * page.height()), page);
             painter.save();
@@ -78,5 +79,6 @@ void exportPdf(QIODevice& device, int count, const std::function<Dream(int)>& dr
         }
     }
     if (!painter.end())
-        throw Error(QStringLiteral("Cannot finish the PDF: %1").arg(device.errorString()));
+        throw Error(QCoreApplication::translate("PdfExport", "Cannot finish the PDF: %1")
+                        .arg(device.errorString()));
 }

@@ -86,12 +86,12 @@ void fillMonths(QChart* chart, const QList<MonthTally>& months) {
             set->append(month.*count);
         series->append(set);
     };
-    addKind(QStringLiteral("Dream"), &MonthTally::dreams);
-    addKind(QStringLiteral("Lucid"), &MonthTally::lucid);
-    addKind(QStringLiteral("Out-of-body"), &MonthTally::outOfBody);
+    addKind(StatisticsWindow::tr("Dream"), &MonthTally::dreams);
+    addKind(StatisticsWindow::tr("Lucid"), &MonthTally::lucid);
+    addKind(StatisticsWindow::tr("Out-of-body"), &MonthTally::outOfBody);
     if (std::any_of(months.begin(), months.end(),
                     [](const MonthTally& month) { return month.otherKinds > 0; }))
-        addKind(QStringLiteral("Other"), &MonthTally::otherKinds);
+        addKind(StatisticsWindow::tr("Other"), &MonthTally::otherKinds);
     series->setBarWidth(0.9);
     auto* counts = countAxis();
     attach(chart, series, monthAxis(months), counts);
@@ -100,7 +100,7 @@ void fillMonths(QChart* chart, const QList<MonthTally>& months) {
 
 void fillLucidShare(QChart* chart, const QList<MonthTally>& months) {
     auto* series = new QLineSeries;
-    series->setName(QStringLiteral("Lucid share (%)"));
+    series->setName(StatisticsWindow::tr("Lucid share (%)"));
     series->setPointsVisible(months.size() <= 24); // dots would hide the line of a long journal
     for (int i = 0; i < months.size(); ++i)
         if (const std::optional<double> share = months[i].lucidShare())
@@ -113,7 +113,7 @@ void fillLucidShare(QChart* chart, const QList<MonthTally>& months) {
 }
 
 void fillDistribution(QChart* chart, const Distribution& distribution) {
-    auto* set = new QBarSet(QStringLiteral("Records"));
+    auto* set = new QBarSet(StatisticsWindow::tr("Records"));
     QStringList values;
     for (const ValueCount& count : distribution.counts) {
         set->append(count.count);
@@ -132,7 +132,7 @@ void fillDistribution(QChart* chart, const Distribution& distribution) {
 
 // Most frequent at the top.
 void fillTop(QChart* chart, const QList<NameCount>& names) {
-    auto* set = new QBarSet(QStringLiteral("Records"));
+    auto* set = new QBarSet(StatisticsWindow::tr("Records"));
     QStringList categories;
     for (auto it = names.crbegin(); it != names.crend(); ++it) {
         set->append(it->count);
@@ -154,18 +154,18 @@ void fillTop(QChart* chart, const QList<NameCount>& names) {
 StatisticsWindow::StatisticsWindow(DreamStore& store, QWidget* parent)
     : QWidget(parent, Qt::Window), store(store),
       chooseFileName([](QWidget* parent, const QString& suggested) {
-          return QFileDialog::getSaveFileName(parent, QStringLiteral("Save chart"), suggested,
-                                              QStringLiteral("PNG images (*.png)"));
+          return QFileDialog::getSaveFileName(parent, tr("Save chart"), suggested,
+                                              tr("PNG images (*.png)"));
       }) {
     setObjectName(Names::window);
-    setWindowTitle(QStringLiteral("Statistics"));
+    setWindowTitle(tr("Statistics"));
     resize(1000, 760);
 
-    currentViewOnly = new QCheckBox(QStringLiteral("Current view only"));
+    currentViewOnly = new QCheckBox(tr("Current view only"));
     currentViewOnly->setObjectName(Names::currentViewOnly);
     connect(currentViewOnly, &QCheckBox::toggled, this, [this] { refresh(); });
 
-    nothingToShow = new QLabel(QStringLiteral("There is nothing to show yet."));
+    nothingToShow = new QLabel(tr("There is nothing to show yet."));
     nothingToShow->setObjectName(Names::nothingToShow);
     nothingToShow->setAlignment(Qt::AlignCenter);
 
@@ -178,22 +178,21 @@ StatisticsWindow::StatisticsWindow(DreamStore& store, QWidget* parent)
     figuresLayout->addWidget(longestRun);
     chartGrid = new QGridLayout;
     figuresLayout->addLayout(chartGrid);
-    monthsView = addChart(0, 0, 2, Names::monthsChart, QStringLiteral("Dreams per month"),
-                          QStringLiteral("months.png"));
+    monthsView =
+        addChart(0, 0, 2, Names::monthsChart, tr("Dreams per month"), QStringLiteral("months.png"));
     lucidShareView =
-        addChart(1, 0, 2, Names::lucidShareChart, QStringLiteral("Share of lucid dreams per month"),
+        addChart(1, 0, 2, Names::lucidShareChart, tr("Share of lucid dreams per month"),
                  QStringLiteral("lucidshare.png"));
-    clarityView = addChart(2, 0, 1, Names::clarityChart, QStringLiteral("Clarity"),
-                           QStringLiteral("clarity.png"));
-    durationView = addChart(2, 1, 1, Names::durationChart, QStringLiteral("Duration"),
-                            QStringLiteral("duration.png"));
+    clarityView =
+        addChart(2, 0, 1, Names::clarityChart, tr("Clarity"), QStringLiteral("clarity.png"));
+    durationView =
+        addChart(2, 1, 1, Names::durationChart, tr("Duration"), QStringLiteral("duration.png"));
     chartGrid->addWidget(leftOut, 3, 0, 1, 2);
-    placesView = addChart(4, 0, 1, Names::placesChart, QStringLiteral("Places"),
-                          QStringLiteral("places.png"));
-    positionsView = addChart(4, 1, 1, Names::positionsChart, QStringLiteral("Positions"),
-                             QStringLiteral("positions.png"));
-    signsView = addChart(5, 0, 2, Names::signsChart, QStringLiteral("Dream signs"),
-                         QStringLiteral("signs.png"));
+    placesView = addChart(4, 0, 1, Names::placesChart, tr("Places"), QStringLiteral("places.png"));
+    positionsView =
+        addChart(4, 1, 1, Names::positionsChart, tr("Positions"), QStringLiteral("positions.png"));
+    signsView =
+        addChart(5, 0, 2, Names::signsChart, tr("Dream signs"), QStringLiteral("signs.png"));
     auto* scroll = new QScrollArea;
     scroll->setWidget(figures);
     scroll->setWidgetResizable(true);
@@ -226,7 +225,7 @@ QChartView* StatisticsWindow::addChart(int row, int column, int columnSpan,
     view->setRenderHint(QPainter::Antialiasing);
     view->setMinimumHeight(300);
     view->chart()->setTitle(title);
-    auto* save = new QPushButton(QStringLiteral("Save as PNG..."));
+    auto* save = new QPushButton(tr("Save as PNG..."));
     save->setObjectName(names.saveButton);
     connect(save, &QPushButton::clicked, this,
             [this, view, fileName] { saveChart(view, fileName); });
@@ -267,20 +266,19 @@ void StatisticsWindow::showFigures(const JournalStatistics& statistics) {
     const QLocale locale;
     QString runText =
         run.days == 0
-            ? QStringLiteral("No record has a readable date.")
-            : QStringLiteral("Longest run of days with a recorded dream: %1 (%2 to %3)")
+            ? tr("No record has a readable date.")
+            : tr("Longest run of days with a recorded dream: %1 (%2 to %3)")
                   .arg(run.days)
                   .arg(locale.toString(run.first, QLocale::ShortFormat),
                        locale.toString(run.first.addDays(run.days - 1), QLocale::ShortFormat));
     if (statistics.undatedCount() > 0)
-        runText +=
-            QStringLiteral("; records without a readable date: %1").arg(statistics.undatedCount());
+        runText += tr("; records without a readable date: %1").arg(statistics.undatedCount());
     longestRun->setText(runText);
 
     const Distribution clarity = statistics.clarity();
     const Distribution duration = statistics.duration();
-    leftOut->setText(QStringLiteral("Left out of the distributions: clarity not given %1, "
-                                    "unreadable %2; duration not given %3, unreadable %4")
+    leftOut->setText(tr("Left out of the distributions: clarity not given %1, "
+                        "unreadable %2; duration not given %3, unreadable %4")
                          .arg(clarity.notGiven)
                          .arg(clarity.unreadable)
                          .arg(duration.notGiven)

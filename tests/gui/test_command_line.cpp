@@ -1,18 +1,24 @@
+#include "catalogue.h"
 #include "window_fixture.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <utility>
 
 namespace {
 
 const QString program = QStringLiteral(SOMNARA_PROGRAM);
 
 // No display of any kind, and the desktop's folders inside the test's own, so that a run
-// that went further than it should fails, and nothing reaches the user's own folders.
+// that went further than it should fails, and nothing reaches the user's own folders. The
+// program speaks English, whatever the language of the user running the tests.
 QProcessEnvironment withoutDisplay() {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_LOGGING_RULES"})
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_LOGGING_RULES",
+                             "LANGUAGE", "LC_ALL", "LC_MESSAGES"})
         environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
                        QDir::current().absoluteFilePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("XDG_DATA_HOME"),
@@ -27,9 +33,10 @@ struct Ending {
     QString errorOutput;
 };
 
-void runToEnd(const QStringList& arguments, Ending& ending) {
+void runToEnd(const QStringList& arguments, Ending& ending,
+              const QProcessEnvironment& environment = withoutDisplay()) {
     QProcess process;
-    process.setProcessEnvironment(withoutDisplay());
+    process.setProcessEnvironment(environment);
     process.start(program, arguments);
     QVERIFY2(process.waitForFinished(30000), qPrintable(process.errorString()));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
@@ -59,6 +66,8 @@ private slots:
     void mistakesAreReported();
     void opensJournalAndSavesOnTermination_data();
     void opensJournalAndSavesOnTermination();
+    void speaksTheUsersLanguage_data();
+    void speaksTheUsersLanguage();
 };
 
 void TestCommandLine::helpWithoutDisplay_data() {
@@ -170,6 +179,52 @@ void TestCommandLine::opensJournalAndSavesOnTermination() {
     QCOMPARE(readFile(journal.filePath(QStringLiteral("DB/ini.txt"))).count("\r\n"), 13);
     QVERIFY(QFile::exists(QStringLiteral("config/Somnara/state.conf")));
     QCOMPARE(QFileInfo::exists(QStringLiteral("DB")), journalFolder == QStringLiteral("."));
+}
+
+// Under a Russian locale the help and the mistakes are told in Russian: the program's texts
+// from its catalogue, Qt's own (the version option) from Qt's.
+void TestCommandLine::speaksTheUsersLanguage_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("output");      // parts of the standard output
+    QTest::addColumn<QStringList>("errorOutput"); // parts of the standard error
+    QTest::addColumn<QString>("english");         // what no part of either may be
+    const Catalogue russian(QStringLiteral("ru"));
+    const auto translated = [&russian](const char* source) {
+        return russian.translation("CommandLine", QString::fromUtf8(source));
+    };
+    QTest::newRow("help") << QStringList{"--help"} << 0
+                          << QStringList{translated("Displays these options."),
+                                         "--journal <" + translated("folder") + ">",
+                                         QStringLiteral("Показать сведения о версии.")}
+                          << QStringList{} << "Displays";
+    QTest::newRow("mistake") << QStringList{"--journal="} << 2 << QStringList{}
+                             << QStringList{"somnara: " + translated("--journal needs a folder."),
+                                            translated("Try '%1 --help' for the options.")
+                                                .arg(QStringLiteral("somnara"))}
+                             << "needs a folder";
+}
+
+void TestCommandLine::speaksTheUsersLanguage() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, output);
+    QFETCH(QStringList, errorOutput);
+    QFETCH(QString, english);
+    QProcessEnvironment environment = withoutDisplay();
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("ru_RU.UTF-8"));
+    Ending ending;
+    runToEnd(arguments, ending, environment);
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(ending.exitCode, exitCode);
+    for (const auto& [parts, text] :
+         {std::pair{output, ending.output}, std::pair{errorOutput, ending.errorOutput}}) {
+        for (const QString& part : parts)
+            QVERIFY2(part.contains(QRegularExpression(QStringLiteral("\\p{Cyrillic}"))) &&
+                         text.contains(part),
+                     qPrintable(part + " in:\n" + text));
+        QVERIFY2(!text.contains(english), qPrintable(text));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -69,24 +69,24 @@ private:
 
     // Picks a list editor's entry with the arrow keys, or in its drop-down with the mouse.
     void choose(const QString& entry, bool mouse) {
-        QComboBox* comboBox = listEditor();
-        QVERIFY(comboBox);
-        const int target = comboBox->findText(entry);
+        QComboBox* editor = listEditor();
+        QVERIFY(editor);
+        const int target = editor->findText(entry);
         QVERIFY(target >= 0);
         if (mouse) {
-            comboBox->showPopup();
-            QAbstractItemView* view = comboBox->view();
+            editor->showPopup();
+            QAbstractItemView* view = editor->view();
             QVERIFY(QTest::qWaitForWindowExposed(view->window()));
             QTest::qWait(QApplication::doubleClickInterval() +
                          50); // no release of an opening click
             const QPoint at = view->visualRect(view->model()->index(target, 0)).center();
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
         } else {
-            while (comboBox->currentIndex() != target)
-                QTest::keyClick(comboBox,
-                                comboBox->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+            while (editor->currentIndex() != target)
+                QTest::keyClick(editor,
+                                editor->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
         }
-        QCOMPARE(comboBox->currentText(), entry);
+        QCOMPARE(editor->currentText(), entry);
     }
 
     // Closes the window, which stores a pending edit, and reads what it saved.

@@ -10,6 +10,7 @@
 #include "gui/design.h"
 #include "gui/dream_table_model.h"
 #include "gui/error_box.h"
+#include "gui/first_paint.h"
 #include "gui/object_names.h"
 #include "gui/page_view.h"
 
@@ -24,7 +25,6 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWindow>
 
 namespace {
 constexpr std::int32_t sourceEditorColor = 15524308; // 212, 225, 236
@@ -118,17 +118,11 @@ void DreamPane::showFirstDream() {
         guarded([this] { showCurrentDream(); });
         return;
     }
-    // The pane shows its editor's greeting until then.
-    sourceEditor->viewport()->installEventFilter(this);
-}
-
-bool DreamPane::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == sourceEditor->viewport() && event->type() == QEvent::Paint) {
-        watched->removeEventFilter(this);
-        // After the window's paint, of which this is a part.
+    // The pane shows its editor's greeting until then, and the page after the window's paint,
+    // of which this is a part.
+    afterFirstPaint(sourceEditor->viewport(), [this] {
         QTimer::singleShot(0, this, [this] { guarded([this] { showCurrentDream(); }); });
-    }
-    return false;
+    });
 }
 
 void DreamPane::showSelectedTab() {

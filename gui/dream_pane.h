@@ -53,9 +53,6 @@ public:
     void insertColor();
     void undo();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void showSelectedTab();
     void storeText();

@@ -306,6 +306,10 @@ void DreamTableModel::deleteDream(int row) {
         false);
 }
 
+int DreamTableModel::currentRecord() const {
+    return current < rowCount() ? recordAt(current) : -1;
+}
+
 int DreamTableModel::recordAt(int row) const {
     return row == noRow ? -1 : store.arrangement().record(row);
 }

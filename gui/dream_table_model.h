@@ -52,6 +52,8 @@ public:
 
     int currentRow() const { return current; }
     void setCurrentRow(int row);
+    // The document index of the current row's record; -1 when there is no current row.
+    int currentRecord() const;
     bool isCurrentUnlocked() const { return current != noRow && current == unlocked; }
 
     // Changes of the arranged view. Sorting and filtering close the lock first. New and Delete

@@ -18,6 +18,7 @@
 #include "gui/error_box.h"
 #include "gui/export_command.h"
 #include "gui/find_bar.h"
+#include "gui/first_paint.h"
 #include "gui/journal_loader.h"
 #include "gui/lists_dialog.h"
 #include "gui/object_names.h"
@@ -66,27 +67,6 @@ QMenu* addMenu(Parent* parent, QLatin1StringView name, const QString& title) {
 void addSeparator(QMenu* menu, QLatin1StringView name) {
     menu->addSeparator()->setObjectName(name);
 }
-
-// Traces the first time a widget is painted, which the start-up benchmark times.
-class FirstPaintTrace : public QObject {
-public:
-    FirstPaintTrace(QWidget* widget, const char* message) : QObject(widget), message(message) {
-        widget->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            qCDebug(lcTrace) << message;
-            watched->removeEventFilter(this);
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    const char* message;
-};
 
 } // namespace
 
@@ -172,7 +152,15 @@ void MainWindow::openLoadedJournal() {
         stopOnLoadError(error.message());
         return;
     }
+    restoreArrangement();
     model = new DreamTableModel(*store, this);
+    if (remembered.currentRecord) {
+        // A record that is gone, or not in the view, is passed over.
+        const int row = store->arrangement().viewIndex(*remembered.currentRecord);
+        if (row >= 0)
+            model->setCurrentRow(row);
+    }
+    remembered = WindowMemory();
     createWidgets();
     applyTableShare();
     // The first record's page, once the window is on screen; a settings file with a colour that
@@ -183,12 +171,11 @@ void MainWindow::openLoadedJournal() {
     createDialogs();
     for (QAction* command : journalCommands)
         command->setEnabled(true);
-    restoreView();
 
     flushTimer = new QTimer(this);
     connect(flushTimer, &QTimer::timeout, this, &MainWindow::flushChanges);
     flushTimer->start(flushInterval);
-    new FirstPaintTrace(dreamTable->viewport(), "table shown");
+    afterFirstPaint(dreamTable->viewport(), [] { qCDebug(lcTrace) << "table shown"; });
     emit journalOpened();
 }
 
@@ -289,32 +276,48 @@ WindowMemory MainWindow::windowMemory() const {
     memory.sortKey = DreamArrangement::SortKey(sortInForce->data().toInt());
     memory.ascending = ascendingAction->isChecked();
     memory.kindFilter = filterInForce->data().toInt();
-    const int row = model->currentRow();
-    if (row >= 0 && row < store->arrangement().count())
-        memory.currentRecord = store->arrangement().record(row);
+    if (const int record = model->currentRecord(); record >= 0)
+        memory.currentRecord = record;
     return memory;
 }
 
-void MainWindow::restoreView() {
-    // Through the View menu's own commands, so that its check marks follow. A value that no
-    // command has, or a record that is gone or not in the view, is passed over.
-    const auto choose = [](QActionGroup* group, int value) {
+void MainWindow::restoreArrangement() {
+    // The last run's sort, order and filter, with the View menu's check marks, are set before
+    // the table is filled, so that the journal is arranged once. A value that no command has is
+    // passed over.
+    DreamArrangement& arrangement = store->arrangement();
+    const auto check = [](QActionGroup* group, int value) -> QAction* {
         for (QAction* action : group->actions())
-            if (action->data().toInt() == value && !action->isChecked())
-                action->trigger();
+            if (action->data().toInt() == value) {
+                action->setChecked(true);
+                return action;
+            }
+        return nullptr;
     };
-    if (remembered.sortKey)
-        choose(sortActions, int(*remembered.sortKey));
-    if (remembered.ascending && *remembered.ascending != ascendingAction->isChecked())
-        ascendingAction->trigger();
-    if (remembered.kindFilter)
-        choose(filterActions, *remembered.kindFilter);
-    if (remembered.currentRecord) {
-        const int row = store->arrangement().viewIndex(*remembered.currentRecord);
-        if (row >= 0)
-            dreamTable->moveFocus(row);
+    bool changed = false;
+    if (remembered.sortKey) {
+        if (QAction* command = check(sortActions, int(*remembered.sortKey));
+            command && command != sortInForce) {
+            sortInForce = command;
+            arrangement.setSortKey(*remembered.sortKey);
+            changed = true;
+        }
     }
-    remembered = WindowMemory();
+    if (remembered.ascending && *remembered.ascending != ascendingAction->isChecked()) {
+        ascendingAction->setChecked(*remembered.ascending);
+        arrangement.setAscending(*remembered.ascending);
+        changed = true;
+    }
+    if (remembered.kindFilter) {
+        if (QAction* command = check(filterActions, *remembered.kindFilter);
+            command && command != filterInForce) {
+            filterInForce = command;
+            arrangement.setKindFilter(*remembered.kindFilter);
+            changed = true;
+        }
+    }
+    if (changed)
+        arrangement.arrange();
 }
 
 void MainWindow::createLoadingArea() {
@@ -330,7 +333,7 @@ void MainWindow::createLoadingArea() {
     layout->addWidget(loadProgress);
     layout->addStretch();
     setCentralWidget(loadingArea);
-    new FirstPaintTrace(loadingArea, "window shown");
+    afterFirstPaint(loadingArea, [] { qCDebug(lcTrace) << "window shown"; });
 }
 
 void MainWindow::createWidgets() {

@@ -74,7 +74,7 @@ private:
     // The window's look and view to keep for the next run, and their return once the journal
     // is loaded.
     WindowMemory windowMemory() const;
-    void restoreView();
+    void restoreArrangement();
 
     void createLoadingArea();
     void createWidgets();

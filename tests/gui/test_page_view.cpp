@@ -3,10 +3,12 @@
 #include "gui/page_view.h"
 #include "window_fixture.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QThread>
 #include <sys/stat.h>
 
 namespace {
@@ -208,12 +210,28 @@ private slots:
         QCOMPARE(pageView->wordWrapMode(), QTextOption::WrapAnywhere);
     }
 
+    void windowIsPaintedBeforeTheFirstPage_data() {
+        QTest::addColumn<bool>("viewRemembered");
+        QTest::newRow("first run") << false;
+        // The last run's sort, order, filter and current record come back without a page.
+        QTest::newRow("last run's view remembered") << true;
+    }
     void windowIsPaintedBeforeTheFirstPage() {
+        QFETCH(bool, viewRemembered);
         writeJournal(journal(QString(ViewPage::lengthLimit, u'x')));
+        if (viewRemembered) {
+            open();
+            trigger(ObjectName::MainWindow::sortByClarityAction);
+            trigger(ObjectName::MainWindow::ascendingAction);
+            trigger(ObjectName::MainWindow::showDreamsAction);
+            QVERIFY(window->close());
+            window.reset();
+            QVERIFY(QFile::remove(QStringLiteral("DB/text.htm")));
+        }
         window = std::make_unique<MainWindow>();
         // The journal is loaded on its thread before the window is first on screen, as when
         // the program starts on a small journal; its first page still waits for the window.
-        QTest::qSleep(300);
+        QVERIFY(window->findChild<QThread*>()->wait(30000));
         FirstPaintWatch watch(window.get());
         window->show();
         QTRY_VERIFY(watch.painted);
@@ -221,6 +239,9 @@ private slots:
         QTRY_VERIFY(QFile::exists(QStringLiteral("DB/text.htm")));
         pageView = window->findChild<QTextBrowser*>(ObjectName::MainWindow::pageView);
         QTRY_VERIFY(pageView->toPlainText().startsWith(QStringLiteral("xxxx")));
+        if (viewRemembered)
+            QVERIFY(
+                !window->findChild<QAction*>(ObjectName::MainWindow::ascendingAction)->isChecked());
     }
 
     void ordinaryTextWrapsAtWords() {

@@ -1,4 +1,5 @@
 #include "gui/object_names.h"
+#include "tests/core/settings_fixture.h"
 #include "window_fixture.h"
 
 #include <QAction>
@@ -109,7 +110,7 @@ void TestWindowMemory::viewAndWindowComeBack() {
                             .arg(splitter()->sizes().constFirst())
                             .arg(tableHeight)));
     // The remembered view is the window's own: nothing of it reached the journal's settings.
-    QCOMPARE(readFile(QStringLiteral("DB/ini.txt")).count("\r\n"), 13);
+    QCOMPARE(readFile(QStringLiteral("DB/ini.txt")), defaultSettingsFile);
 }
 
 // The current record is remembered by its place in the document: when that record is gone or

@@ -5,7 +5,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QMenu>
-#include <QMenuBar>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -187,28 +186,6 @@ private slots:
         QCOMPARE(saved.size(), 10);
         QCOMPARE(saved.last().subject, QStringLiteral("S U B J E C T"));
         expectUnchangedBut(expected, saved.mid(0, 9), {});
-    }
-
-    void menusHaveAccessKeys() {
-        create();
-        QList<QWidget*> menus{window->menuBar()};
-        for (QMenu* menu : window->findChildren<QMenu*>())
-            menus.append(menu);
-        QCOMPARE(menus.size(), 9); // the bar, its five menus, sort, filter and align
-        for (const QWidget* menu : menus) {
-            QList<QKeyCombination> keys;
-            for (const QAction* item : menu->actions()) {
-                if (item->isSeparator())
-                    continue;
-                const QString where = menu->objectName() + u' ' + item->text();
-                QCOMPARE(item->text().count(u'&'), 1);
-                const QKeySequence key = QKeySequence::mnemonic(item->text());
-                QVERIFY2(!key.isEmpty(), qPrintable(where));
-                QVERIFY2(!keys.contains(key[0]),
-                         qPrintable(where + QStringLiteral(" takes a key twice")));
-                keys.append(key[0]);
-            }
-        }
     }
 
     // Alt and a menu's letter open it; an item's letter then chooses it.

@@ -59,14 +59,6 @@ public:
 private:
     QWidget* focus() const { return QApplication::focusWidget(); }
 
-    // Closes the window, which stores a pending edit, and reads what it saved.
-    QList<SavedRecord> savedRecords() {
-        if (window)
-            window->close();
-        window.reset();
-        return savedJournal();
-    }
-
     void clickInSource() {
         QTest::mouseClick(sourceEditor->viewport(), Qt::LeftButton, {},
                           sourceEditor->viewport()->rect().center());
@@ -182,7 +174,7 @@ private slots:
         QList<SavedRecord> expected = savedJournal();
         expected[1].text = QStringLiteral("<i></i>Text 2<b>bold</b>");
         expected.removeAt(3);
-        const QList<SavedRecord> saved = savedRecords();
+        const QList<SavedRecord> saved = savedRecords(window);
         QCOMPARE(saved.size(), 10);
         QCOMPARE(saved.last().subject, QStringLiteral("S U B J E C T"));
         expectUnchangedBut(expected, saved.mid(0, 9), {});
@@ -253,7 +245,7 @@ private slots:
         SavedRecord expected = before[0];
         expected.duration = duration;
         expected.clarity = clarity;
-        const QList<SavedRecord> saved = savedRecords();
+        const QList<SavedRecord> saved = savedRecords(window);
         QCOMPARE(describe(saved[0]), describe(expected));
         expectUnchangedBut(before, saved, {0});
     }
@@ -295,7 +287,7 @@ private slots:
         QCOMPARE(table->currentIndex(), index(10, Column::Lock));
         QCOMPARE(unlockedRow(), unlocked ? 1 : 0);
         QCOMPARE(errors, QStringList());
-        expectUnchangedBut(before, savedRecords(), {});
+        expectUnchangedBut(before, savedRecords(window), {});
     }
 
     // Tab from a cell's editor stores the edit, as Enter does, and goes on to the source; an
@@ -325,7 +317,7 @@ private slots:
         QCOMPARE(focus(), table);
         QCOMPARE(table->currentIndex(), index(2, Column::Clarity));
         QCOMPARE(errors, QStringList());
-        const QList<SavedRecord> saved = savedRecords();
+        const QList<SavedRecord> saved = savedRecords(window);
         QCOMPARE(saved[1].clarity, 4);
         QCOMPARE(saved[1].text, QStringLiteral("Text 2 too"));
         expectUnchangedBut(before, saved, {1});
@@ -423,7 +415,7 @@ private slots:
         QVERIFY(cellEditor());
         press(QStringLiteral("Esc"));
         QCOMPARE(errors, QStringList());
-        expectUnchangedBut(before, savedRecords(), {});
+        expectUnchangedBut(before, savedRecords(window), {});
     }
 
     // A new record, current and unlocked, in sight, with an editor open on its subject: the
@@ -472,7 +464,7 @@ private slots:
         QCOMPARE(focus(), sourceEditor);
         type(QStringLiteral("I flew"));
         QCOMPARE(errors, QStringList());
-        const QList<SavedRecord> saved = savedRecords();
+        const QList<SavedRecord> saved = savedRecords(window);
         QCOMPARE(saved.size(), 41);
         QCOMPARE(saved.last().subject, QStringLiteral("Flying"));
         QCOMPARE(saved.last().text, QStringLiteral("I flew"));
@@ -537,7 +529,7 @@ private slots:
         }
         QCOMPARE(errors, QStringList());
 
-        const QList<SavedRecord> saved = savedRecords();
+        const QList<SavedRecord> saved = savedRecords(window);
         QList<SavedRecord> expected = before;
         int deletedRecord = 0;
         if (deleted != 0) {

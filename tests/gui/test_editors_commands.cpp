@@ -248,7 +248,7 @@ private slots:
     void dateEditorKeepsWhatItCannotShow_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QDateTime>("stored");
-        // SavedRecord 1 is 11 February 1930, 12:00:10: outside the two-digit window, with seconds.
+        // Record 1 is 11 February 1930, 12:00:10: outside the two-digit window, with seconds.
         QTest::newRow("another time")
             << "11.02.30 13:45" << QDateTime(QDate(1930, 2, 11), QTime(13, 45));
         QTest::newRow("another day")

@@ -205,7 +205,7 @@ private slots:
         QTest::addColumn<int>("clarity");
         // Letters open the Duration cell's editor and go into it; Enter refuses what does not
         // convert, and Escape drops it.
-        QTest::newRow("as reported")
+        QTest::newRow("letters into the Duration cell")
             << QStringList{"Left", "Z", "Z", "Left", "F2", "7", "Enter"}
             << "'Z7Z' is not a valid integer value" << int(Column::Duration) << 10 << 1;
         QTest::newRow("digits where F2 opened the cell")

@@ -16,8 +16,9 @@ namespace {
 
 namespace Names = ObjectName::MainWindow;
 
-// The locales of the tests: one the program speaks, English, in which its texts are written,
-// the C locale, and a language that it does not speak.
+// The two locales of most tests: one the program speaks, and English, in which its texts are
+// written. The test of Qt's own texts adds the C locale and a language the program does not
+// speak.
 const QString russian = QStringLiteral("ru_RU");
 const QString english = QStringLiteral("en_US");
 

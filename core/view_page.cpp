@@ -12,16 +12,11 @@ bool startsAnonymousBlock(QStringView name) {
            name.compare(u"address", Qt::CaseInsensitive) == 0;
 }
 
-// Elements that show something on a line of their own: a line break, a picture.
+// Elements that show something where they stand, a line break or a picture: words after a
+// div start their line there.
 bool isInlineContent(QStringView name) {
     return name.compare(u"br", Qt::CaseInsensitive) == 0 ||
            name.compare(u"img", Qt::CaseInsensitive) == 0;
-}
-
-// Elements whose content is passed on as written, up to their end tag.
-bool isRawTextTag(QStringView name) {
-    return name.compare(u"style", Qt::CaseInsensitive) == 0 ||
-           name.compare(u"script", Qt::CaseInsensitive) == 0;
 }
 
 // Where a text may be cut at most limit characters in: not within a reference, nor between the
@@ -150,7 +145,7 @@ ViewPage viewPage(QStringView page, qsizetype lengthLimit) {
     while (tokenizer.next(token)) {
         if (!writer.add(token))
             break;
-        if (token.kind == MarkupTokenKind::StartTag && isRawTextTag(token.name) &&
+        if (token.kind == MarkupTokenKind::StartTag && isHiddenContentTag(token.name) &&
             tokenizer.nextRawText(token.name, token) && !writer.addRawText(token.source))
             break;
     }

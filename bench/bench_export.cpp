@@ -13,10 +13,9 @@
 #include "bench_support.h"
 #include "core/dream_store.h"
 #include "core/error.h"
-#include "core/journal_export.h"
 #include "core/save_file.h"
 #include "generated_journal.h"
-#include "gui/pdf_export.h"
+#include "gui/export_command.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,19 +37,6 @@ JournalShape journalShape(int records) {
 }
 
 // --- the run ---
-
-// The export as File -> Export makes it: the store's view, one record at a time, written
-// whole through writeFileWhole.
-void exportView(DreamStore& store, const QString& path, ExportFormat format, bool pdf) {
-    const ExportOptions options = journalExportOptions(store, format);
-    const auto dreamAt = [&store](int i) { return store.dream(i); };
-    writeFileWhole(path, [&](QIODevice& device) {
-        if (pdf)
-            exportPdf(device, store.count(), dreamAt, options);
-        else
-            exportDreams(device, store.count(), dreamAt, options);
-    });
-}
 
 // A plain write of as many bytes as the export wrote, for its time.
 double plainWriteSeconds(const QString& path, qint64 bytes) {
@@ -98,7 +84,7 @@ bool measure(int records, bool withPdf) {
         const QString path = folder.filePath(QStringLiteral("export"));
         resetPeak();
         const double seconds =
-            timed([&] { exportView(store, path, format.format, format.pdf); }).wall;
+            timed([&] { exportView(path, store, format.format, format.pdf); }).wall;
         // The whole process above what it held before the load: the journal and the export.
         const long long exportPeak = peakBytes() - beforeLoad;
         const double ratio = double(exportPeak) / double(journalBytes);

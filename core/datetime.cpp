@@ -18,13 +18,31 @@ Error notADateTime(QStringView text) {
 
 enum class Field { Day, Month, Year };
 
-// The order of day, month and year in a date format, and whether the month is a name.
-QList<Field> fieldOrder(const QString& format, bool& monthByName) {
-    QList<Field> order;
-    monthByName = false;
+// What a date format says of its numeric fields.
+struct DateFields {
+    QList<Field> order; // of day, month and year
+    // The character written between the first two fields (a quoted literal's first character
+    // counts); none when only blanks or nothing separate them.
+    QChar separator;
+};
+
+DateFields dateFields(const QString& format) {
+    DateFields fields;
+    bool separatorRead = false;
+    // Between the first field and the next, the first character other than a blank separates;
+    // a letter or digit only when quoted.
+    const auto readSeparator = [&](QChar c, bool quoted) {
+        if (fields.order.size() != 1 || separatorRead || c.isSpace())
+            return;
+        separatorRead = true;
+        if (c != u'\'' && (quoted || !c.isLetterOrNumber()))
+            fields.separator = c;
+    };
     for (qsizetype i = 0; i < format.size();) {
         const QChar c = format[i];
         if (c == u'\'') { // quoted literal text
+            if (i + 1 < format.size())
+                readSeparator(format[i + 1], true);
             i = format.indexOf(u'\'', i + 1);
             i = i < 0 ? format.size() : i + 1;
             continue;
@@ -33,39 +51,18 @@ QList<Field> fieldOrder(const QString& format, bool& monthByName) {
         while (i + run < format.size() && format[i + run] == c)
             ++run;
         if (c == u'd' && run <= 2)
-            order.append(Field::Day);
-        else if (c == u'M') {
-            order.append(Field::Month);
-            monthByName = run >= 3;
-        } else if (c == u'y')
-            order.append(Field::Year);
+            fields.order.append(Field::Day);
+        else if (c == u'M')
+            fields.order.append(Field::Month);
+        else if (c == u'y')
+            fields.order.append(Field::Year);
+        else
+            readSeparator(c, false);
         i += run;
     }
-    if (order.size() != 3) // not a usable numeric format: fall back to day, month, year
-        order = {Field::Day, Field::Month, Field::Year};
-    return order;
-}
-
-// The character between the first two fields of a date format, as written between them (a
-// quoted literal's first character counts); none when only blanks or nothing separate them.
-QChar fieldSeparator(const QString& format) {
-    bool inField = false;
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        const QChar c = format[i];
-        const bool field = c == u'd' || c == u'M' || c == u'y';
-        if (field) {
-            inField = true;
-            continue;
-        }
-        if (!inField || c.isSpace())
-            continue;
-        if (c == u'\'') {
-            const QChar quoted = i + 1 < format.size() ? format[i + 1] : QChar();
-            return quoted == u'\'' || quoted.isSpace() ? QChar() : quoted;
-        }
-        return c.isLetterOrNumber() ? QChar() : c;
-    }
-    return QChar();
+    if (fields.order.size() != 3) // not a usable numeric format: fall back to day, month, year
+        fields.order = {Field::Day, Field::Month, Field::Year};
+    return fields;
 }
 
 int monthNumber(QStringView word, const QLocale& locale) {
@@ -161,8 +158,7 @@ double parseDateTime(QStringView text, const Regional& regional) {
         i = end;
     }
 
-    bool monthByName = false;
-    const QList<Field> order = fieldOrder(regional.shortDateFormat, monthByName);
+    const QList<Field> order = dateFields(regional.shortDateFormat).order;
     QList<DateNumber> numbers;
     int month = 0;
     int time[3] = {0, 0, 0};
@@ -231,11 +227,9 @@ double parseDateTime(QStringView text, const Regional& regional) {
 }
 
 DateEntryLayout dateEntryLayout(const Regional& regional) {
-    bool monthByName = false;
-    const QList<Field> order = fieldOrder(regional.shortDateFormat, monthByName);
-    QChar separator = fieldSeparator(regional.shortDateFormat);
-    if (separator.isNull())
-        separator = u'.';
+    const DateFields fields = dateFields(regional.shortDateFormat);
+    const QList<Field>& order = fields.order;
+    const QChar separator = fields.separator.isNull() ? QChar(u'.') : fields.separator;
     QString format;
     QString mask;
     for (Field field : order) {

@@ -9,15 +9,16 @@ constexpr std::size_t recordsListed = 10;
 
 QString unreadableRecordsReport(const std::vector<UnreadableRecord>& records) {
     const int count = int(records.size());
-    QString report = QCoreApplication::translate(
-        "DreamKeys",
-        "%n records cannot be read whole. They are shown with the unreadable cells empty, sort "
-        "after the others, and are saved as they are:",
-        nullptr, count);
-    if (records.size() == 1)
-        report = QCoreApplication::translate(
-            "DreamKeys", "A record cannot be read whole. It is shown with the unreadable "
-                         "cells empty, sorts after the others, and is saved as it is:");
+    QString report =
+        count == 1
+            ? QCoreApplication::translate(
+                  "DreamKeys", "A record cannot be read whole. It is shown with the unreadable "
+                               "cells empty, sorts after the others, and is saved as it is:")
+            : QCoreApplication::translate(
+                  "DreamKeys",
+                  "%n records cannot be read whole. They are shown with the unreadable cells "
+                  "empty, sort after the others, and are saved as they are:",
+                  nullptr, count);
     for (std::size_t i = 0; i < records.size() && i < recordsListed; ++i)
         report += u'\n' + QCoreApplication::translate("DreamKeys", "record %1 (line %2): %3")
                               .arg(records[i].record + 1)

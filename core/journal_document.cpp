@@ -368,11 +368,7 @@ JournalDocument::JournalDocument(const QString& fileName, QChar decimalSeparator
         text.data(), std::size_t(text.size()), options, pugi::encoding_utf8);
     if (!result) {
         const TextPlace place = placesInJournalFile(fileName, {qsizetype(result.offset)}).front();
-        throw Error(QCoreApplication::translate("JournalDocument",
-                                                "Cannot load '%1': %2 at line %3, column %4")
-                        .arg(fileName, QString::fromUtf8(result.description()))
-                        .arg(place.line)
-                        .arg(place.column));
+        throw damagedJournalError(fileName, QString::fromUtf8(result.description()), place);
     }
     report(parsedShare);
 

@@ -2,6 +2,7 @@
 
 #include "cp1251.h"
 #include "error.h"
+#include "save_file.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -104,14 +105,6 @@ TextPlace placeIn(QByteArrayView text, qsizetype offset, bool utf8) {
 
 QString hexDigits(char32_t value, int width) {
     return QString::number(uint(value), 16).toUpper().rightJustified(width, u'0');
-}
-
-Error damaged(const QString& fileName, const QString& what, TextPlace place) {
-    return Error(
-        QCoreApplication::translate("JournalText", "Cannot load '%1': %2 at line %3, column %4")
-            .arg(fileName, what)
-            .arg(place.line)
-            .arg(place.column));
 }
 
 // The offset of the first byte that does not start or continue a well-formed UTF-8 sequence
@@ -369,12 +362,7 @@ FileText readFile(const QString& fileName,
                   const std::function<void(qint64 read, qint64 size)>& progress) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw Error(QCoreApplication::translate("JournalText", "Cannot open '%1': %2")
-                        .arg(fileName, file.errorString()));
-    const auto readError = [&] {
-        return Error(QCoreApplication::translate("JournalText", "Cannot read '%1': %2")
-                         .arg(fileName, file.errorString()));
-    };
+        throw fileOpenError(fileName, file);
     FileText text;
     const qint64 size = file.size();
     text.bytes.resize(size);
@@ -386,7 +374,7 @@ FileText readFile(const QString& fileName,
     while (done < size) {
         const qint64 read = file.read(text.bytes.data() + done, std::min(piece, size - done));
         if (read < 0)
-            throw readError();
+            throw fileReadError(fileName, file);
         if (read == 0)
             break;
         if (done == 0)
@@ -394,7 +382,7 @@ FileText readFile(const QString& fileName,
         if (text.encoding == Encoding::Cp1251) {
             if (const void* undefined =
                     std::memchr(text.bytes.data() + done, undefinedCp1251Byte, std::size_t(read)))
-                throw damaged(
+                throw damagedJournalError(
                     fileName,
                     QCoreApplication::translate("JournalText",
                                                 "the byte 0x98 is not a character of Windows-1251"),
@@ -412,12 +400,12 @@ FileText readFile(const QString& fileName,
     // A file that is not a regular one, or that grew meanwhile: the rest, as it comes.
     const QByteArray rest = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw readError();
+        throw fileReadError(fileName, file);
     if (!rest.isEmpty()) {
         text.bytes += rest;
         text.encoding = encodingOf(text.bytes, text.encodingName);
         if (text.encoding == Encoding::Cp1251 && text.bytes.contains(char(undefinedCp1251Byte)))
-            throw damaged(
+            throw damagedJournalError(
                 fileName,
                 QCoreApplication::translate("JournalText",
                                             "the byte 0x98 is not a character of Windows-1251"),
@@ -433,7 +421,7 @@ QByteArray asUtf8(const QString& fileName, FileText& text) {
     if (text.encoding == Encoding::Utf8) {
         const qsizetype invalid = invalidUtf8At(text.bytes);
         if (invalid < text.bytes.size())
-            throw damaged(
+            throw damagedJournalError(
                 fileName,
                 QCoreApplication::translate("JournalText", "the byte 0x%1 is not valid UTF-8")
                     .arg(hexDigits(static_cast<unsigned char>(text.bytes[invalid]), 2)),
@@ -456,10 +444,11 @@ QByteArray asUtf8(const QString& fileName, FileText& text) {
     for (qsizetype i = 0; i < decoded.size(); ++i)
         if (decoded[i].isSurrogate() && lone(i)) {
             const QByteArray readable = decoded.first(i).toUtf8();
-            throw damaged(fileName,
-                          QCoreApplication::translate("JournalText", "the bytes are not valid %1")
-                              .arg(text.encodingName),
-                          placeIn(readable, readable.size(), true));
+            throw damagedJournalError(
+                fileName,
+                QCoreApplication::translate("JournalText", "the bytes are not valid %1")
+                    .arg(text.encodingName),
+                placeIn(readable, readable.size(), true));
         }
     if (decoder.hasError()) {
         // The shortest start of the file that does not decode ends with the fault.
@@ -473,15 +462,24 @@ QByteArray asUtf8(const QString& fileName, FileText& text) {
         QStringDecoder before(text.encodingName.toLatin1().constData());
         const QByteArray readable =
             QString(before.decode(QByteArrayView(text.bytes).first(good))).toUtf8();
-        throw damaged(fileName,
-                      QCoreApplication::translate("JournalText", "the bytes are not valid %1")
-                          .arg(text.encodingName),
-                      placeIn(readable, readable.size(), true));
+        throw damagedJournalError(
+            fileName,
+            QCoreApplication::translate("JournalText", "the bytes are not valid %1")
+                .arg(text.encodingName),
+            placeIn(readable, readable.size(), true));
     }
     return decoded.toUtf8();
 }
 
 } // namespace
+
+Error damagedJournalError(const QString& fileName, const QString& what, TextPlace place) {
+    return Error(
+        QCoreApplication::translate("JournalText", "Cannot load '%1': %2 at line %3, column %4")
+            .arg(fileName, what)
+            .arg(place.line)
+            .arg(place.column));
+}
 
 bool isCp1251Name(QStringView name) {
     return name.compare(u"windows-1251", Qt::CaseInsensitive) == 0 ||
@@ -510,11 +508,12 @@ QByteArray readJournalText(const QString& fileName,
     try {
         return JournalFormConverter(utf8, nullptr).convert();
     } catch (const UnwritableMarkup& fault) {
-        throw damaged(fileName,
-                      QCoreApplication::translate("JournalText",
-                                                  "U+%1 in the markup has no byte in Windows-1251")
-                          .arg(hexDigits(fault.codePoint, 4)),
-                      placeIn(utf8, fault.offset, true));
+        throw damagedJournalError(
+            fileName,
+            QCoreApplication::translate("JournalText",
+                                        "U+%1 in the markup has no byte in Windows-1251")
+                .arg(hexDigits(fault.codePoint, 4)),
+            placeIn(utf8, fault.offset, true));
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "error.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
@@ -42,6 +44,10 @@ struct TextPlace {
 };
 std::vector<TextPlace> placesInJournalFile(const QString& fileName,
                                            const std::vector<qsizetype>& offsets);
+
+// "Cannot load '<fileName>': <what> at line <line>, column <column>": the journal file is damaged
+// there.
+Error damagedJournalError(const QString& fileName, const QString& what, TextPlace place);
 
 // The character that a reference at the start of `text` stands for ("&amp;", "&#1078;",
 // "&#x416;") and the reference's length, as the XML parser resolves them; length 0 when `text`

@@ -24,9 +24,10 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 sizeLimit)
         ::close(descriptor);
         return std::nullopt;
     }
-    // A file that grows while it is read is cut off at one byte past the limit, and refused.
-    QByteArray bytes = file.read(sizeLimit + 1);
-    if (bytes.size() > sizeLimit || file.error() != QFileDevice::NoError)
+    // Only the size the file has is asked for, so that a small file costs no buffer of the
+    // limit's size; one that changed while it was read is refused.
+    QByteArray bytes = file.read(status.st_size + 1);
+    if (bytes.size() != status.st_size || file.error() != QFileDevice::NoError)
         return std::nullopt;
     return bytes;
 }

@@ -4,15 +4,27 @@
 #include <QFile>
 #include <QSaveFile>
 
+SaveError::SaveError(const QString& path, const QString& reason)
+    : Error(QCoreApplication::translate("SaveFile", "Cannot save '%1': %2").arg(path, reason)),
+      why(reason) {}
+
+Error fileOpenError(const QString& path, const QFileDevice& file) {
+    return Error(QCoreApplication::translate("SaveFile", "Cannot open '%1': %2")
+                     .arg(path, file.errorString()));
+}
+
+Error fileReadError(const QString& path, const QFileDevice& file) {
+    return Error(QCoreApplication::translate("SaveFile", "Cannot read '%1': %2")
+                     .arg(path, file.errorString()));
+}
+
 QByteArray readFileWhole(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QCoreApplication::translate("SaveFile", "Cannot open '%1': %2")
-                        .arg(path, file.errorString()));
+        throw fileOpenError(path, file);
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw Error(QCoreApplication::translate("SaveFile", "Cannot read '%1': %2")
-                        .arg(path, file.errorString()));
+        throw fileReadError(path, file);
     return bytes;
 }
 
@@ -57,16 +69,14 @@ void writeFileWhole(const QString& path, const QByteArray& bytes) {
 void copyFileWhole(const QString& from, const QString& path) {
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
-        throw Error(QCoreApplication::translate("SaveFile", "Cannot open '%1': %2")
-                        .arg(from, source.errorString()));
+        throw fileOpenError(from, source);
     writeFileWhole(path, [&](QIODevice& device) {
         constexpr qint64 pieceSize = 1 << 20;
         QByteArray piece(pieceSize, Qt::Uninitialized);
         for (;;) {
             const qint64 n = source.read(piece.data(), pieceSize);
             if (n < 0)
-                throw Error(QCoreApplication::translate("SaveFile", "Cannot read '%1': %2")
-                                .arg(from, source.errorString()));
+                throw fileReadError(from, source);
             if (n == 0)
                 return;
             if (!writeAll(device, QByteArrayView(piece.constData(), n)))

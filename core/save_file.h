@@ -4,7 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QCoreApplication>
+#include <QFileDevice>
 #include <QIODevice>
 #include <QString>
 #include <functional>
@@ -13,16 +13,19 @@
 // that word their own message take the reason.
 class SaveError : public Error {
 public:
-    SaveError(const QString& path, const QString& reason)
-        : Error(QCoreApplication::translate("SaveFile", "Cannot save '%1': %2").arg(path, reason)),
-          why(reason) {}
+    SaveError(const QString& path, const QString& reason);
     const QString& reason() const { return why; }
 
 private:
     QString why;
 };
 
-// The whole file at path; throws Error "Cannot open '<path>': <reason>" or "Cannot read ...".
+// "Cannot open '<path>': <reason>" and "Cannot read '<path>': <reason>", the reason being the
+// file's error.
+Error fileOpenError(const QString& path, const QFileDevice& file);
+Error fileReadError(const QString& path, const QFileDevice& file);
+
+// The whole file at path; throws fileOpenError or fileReadError.
 QByteArray readFileWhole(const QString& path);
 
 // Replaces the file at path whole: the bytes go to a temporary file that takes the file's place

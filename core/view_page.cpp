@@ -12,16 +12,11 @@ bool startsAnonymousBlock(QStringView name) {
            name.compare(u"address", Qt::CaseInsensitive) == 0;
 }
 
-// Elements that show something on a line of their own: a line break, a picture.
+// Elements that show something where they stand, a line break or a picture: words after a
+// div start their line there.
 bool isInlineContent(QStringView name) {
     return name.compare(u"br", Qt::CaseInsensitive) == 0 ||
            name.compare(u"img", Qt::CaseInsensitive) == 0;
-}
-
-// Elements whose content is passed on as written, up to their end tag.
-bool isRawTextTag(QStringView name) {
-    return name.compare(u"style", Qt::CaseInsensitive) == 0 ||
-           name.compare(u"script", Qt::CaseInsensitive) == 0;
 }
 
 // Where a text may be cut at most limit characters in: not within a reference, nor between the
@@ -41,6 +36,20 @@ qsizetype cutPosition(QStringView text, qsizetype limit) {
     return at;
 }
 
+// The characters since the last white space or line break.
+class UnbrokenRun {
+public:
+    // Whether c makes the run longer than ViewPage::unbrokenRunLimit.
+    bool take(QChar c) {
+        length = c.isSpace() ? 0 : length + 1;
+        return length > ViewPage::unbrokenRunLimit;
+    }
+    void breakLine() { length = 0; }
+
+private:
+    qsizetype length = 0;
+};
+
 class ViewPageWriter {
 public:
     explicit ViewPageWriter(qsizetype lengthLimit) : lengthLimit(lengthLimit) {
@@ -55,10 +64,10 @@ public:
         case MarkupTokenKind::StartTag:
             if (isInlineContent(token.name)) {
                 openPendingBlock();
-                run = 0;
+                run.breakLine();
             } else if (isBlockTag(token.name)) {
                 blockEnded = false;
-                run = 0;
+                run.breakLine();
             }
             if (token.name.compare(u"link", Qt::CaseInsensitive) == 0 &&
                 token.source.endsWith(u'>') && !token.source.endsWith(u"/>")) {
@@ -70,7 +79,7 @@ public:
         case MarkupTokenKind::EndTag:
             if (isBlockTag(token.name)) {
                 blockEnded = startsAnonymousBlock(token.name);
-                run = 0;
+                run.breakLine();
             }
             return append(token.source);
         case MarkupTokenKind::Other:
@@ -109,13 +118,10 @@ private:
         const QStringView shown = text.first(end);
         for (qsizetype i = 0; i < shown.size(); ++i) {
             const QChar c = shown[i];
-            if (c.isSpace()) {
-                run = 0;
-            } else {
+            if (!c.isSpace())
                 openPendingBlock();
-                if (++run > ViewPage::unbrokenRunLimit)
-                    page.longUnbrokenRun = true;
-            }
+            if (run.take(c))
+                page.longUnbrokenRun = true;
             if (c == u'<')
                 page.html += u"&lt;";
             else if (c == u'&' && referenceLength(shown, i) == 0)
@@ -138,7 +144,7 @@ private:
     qsizetype length = 0; // of the page taken so far
     ViewPage page;
     bool blockEnded = false;
-    qsizetype run = 0; // characters since the last white space or line break
+    UnbrokenRun run;
 };
 
 } // namespace
@@ -150,7 +156,7 @@ ViewPage viewPage(QStringView page, qsizetype lengthLimit) {
     while (tokenizer.next(token)) {
         if (!writer.add(token))
             break;
-        if (token.kind == MarkupTokenKind::StartTag && isRawTextTag(token.name) &&
+        if (token.kind == MarkupTokenKind::StartTag && isHiddenContentTag(token.name) &&
             tokenizer.nextRawText(token.name, token) && !writer.addRawText(token.source))
             break;
     }
@@ -158,11 +164,6 @@ ViewPage viewPage(QStringView page, qsizetype lengthLimit) {
 }
 
 bool hasLongUnbrokenRun(QStringView text) {
-    qsizetype run = 0;
-    for (const QChar c : text) {
-        run = c.isSpace() ? 0 : run + 1;
-        if (run > ViewPage::unbrokenRunLimit)
-            return true;
-    }
-    return false;
+    UnbrokenRun run;
+    return std::any_of(text.begin(), text.end(), [&run](QChar c) { return run.take(c); });
 }

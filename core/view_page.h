@@ -13,8 +13,8 @@
 //   alignment or style, as a browser's anonymous block does: an empty div is put before them.
 // - A link element (a style sheet's) is closed in its own tag, as the element without content
 //   it is.
-// - Comments, <!...> and <?...> show nothing and are left out. The content of style and script
-//   elements is passed on as written.
+// - Comments, <!...> and <?...> show nothing and are left out. The content of style, script and
+//   title elements, which the page does not show as text, is passed on as written.
 // - A page longer than the length limit is cut at a tag's boundary, or within a text but never
 //   within a reference, and the elements left open are closed.
 struct ViewPage {

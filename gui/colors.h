@@ -15,11 +15,16 @@ inline std::int32_t valueFromColor(const QColor& color) {
     return color.red() | (color.green() << 8) | (color.blue() << 16);
 }
 
-// Gives one role of a widget's palette a colour of the design.
-inline void setPaletteColor(QWidget* widget, QPalette::ColorRole role, std::int32_t value) {
+// Gives one role of a widget's palette a colour.
+inline void setPaletteColor(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
     QPalette palette = widget->palette();
-    palette.setColor(role, colorFromValue(value));
+    palette.setColor(role, color);
     widget->setPalette(palette);
+}
+
+// The same with a colour of the design.
+inline void setPaletteColor(QWidget* widget, QPalette::ColorRole role, std::int32_t value) {
+    setPaletteColor(widget, role, colorFromValue(value));
 }
 
 // Where the design fixes the ground of a text, the text on it is fixed too, so that a dark

@@ -101,7 +101,7 @@ QWidget* DreamDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
         auto* editor = new QLineEdit(parent);
         editor->setFrame(false);
         // On the table's own colour, which the editor takes from it.
-        setPaletteColor(editor, QPalette::Text, valueFromColor(Qt::black));
+        setPaletteColor(editor, QPalette::Text, QColor(Qt::black));
         connect(editor, &QLineEdit::textChanged, this, &DreamDelegate::valueEdited);
         return editor;
     }

@@ -28,6 +28,7 @@
 
 namespace {
 constexpr std::int32_t sourceEditorColor = 15524308; // 212, 225, 236
+constexpr int viewTab = 0;
 constexpr int editTab = 1;
 
 // Marks the spans in a page view or a source editor, and puts the caret, without a selection
@@ -90,7 +91,7 @@ DreamPane::DreamPane(DreamStore& store, DreamTableModel& rows, QWidget* parent)
     paneTabs->setExpanding(false);
     paneTabs->addTab(tr("View"));
     paneTabs->addTab(tr("Edit"));
-    paneTabs->setCurrentIndex(0);
+    paneTabs->setCurrentIndex(viewTab);
     paneLayout->addWidget(paneTabs);
     // Only the user's picks reach the handler: the pane sets the tab with signals blocked. The
     // user who picks "Edit" goes on typing in the source.
@@ -130,7 +131,7 @@ void DreamPane::showSelectedTab() {
     if (row == DreamTableModel::noRow)
         return;
     // The editor's read-only state stays: "Edit" on a locked record shows its source read-only.
-    if (paneTabs->currentIndex() != 0)
+    if (paneTabs->currentIndex() != viewTab)
         showSource(rows.dreamText(row));
     else
         showPage(rows.dreamText(row));
@@ -145,7 +146,7 @@ void DreamPane::applyLockState() {
     const bool unlocked = rows.isCurrentUnlocked();
     {
         const QSignalBlocker blocker(paneTabs); // a tab set by the program is no user's pick
-        paneTabs->setCurrentIndex(unlocked ? 1 : 0);
+        paneTabs->setCurrentIndex(unlocked ? editTab : viewTab);
     }
     sourceEditor->setReadOnly(!unlocked);
 }

@@ -37,8 +37,8 @@ static_assert(dateTimeColumnRatio + clockColumnRatio + subjectColumnRatio + type
                   tableColumnCount,
               "the column ratios must share out the whole width");
 
-// The header row, painted like the records' cells from the model's header roles, on the
-// button-face colour, in a fixed cell's frame.
+// The header row, painted like the records' cells from the model's header roles (its grey
+// ground among them), in a fixed cell's frame.
 class HeaderRow : public QHeaderView {
 public:
     explicit HeaderRow(QTableView* table) : QHeaderView(Qt::Horizontal, table), table(table) {}

@@ -116,7 +116,6 @@ std::optional<ExportCommand::Target> ExportCommand::chooseFile() {
 
 void ExportCommand::write(const Target& target) {
     const int count = store.count();
-    const ExportOptions options = journalExportOptions(store, target.format);
     QProgressDialog progress(tr("Exporting to %1...").arg(QFileInfo(target.path).fileName()),
                              tr("Cancel"), 0, count, parent);
     progress.setObjectName(ObjectName::MainWindow::exportProgress);
@@ -128,11 +127,18 @@ void ExportCommand::write(const Target& target) {
         progress.setValue(written);
         return !progress.wasCanceled();
     };
-    const auto dreamAt = [this](int i) { return store.dream(i); };
-    writeFileWhole(target.path, [&](QIODevice& device) {
-        if (target.pdf)
-            exportPdf(device, count, dreamAt, options, report);
+    exportView(target.path, store, target.format, target.pdf, report);
+}
+
+void exportView(const QString& path, DreamStore& store, ExportFormat format, bool pdf,
+                const ExportProgress& progress) {
+    const int count = store.count();
+    const ExportOptions options = journalExportOptions(store, format);
+    const auto dreamAt = [&store](int i) { return store.dream(i); };
+    writeFileWhole(path, [&](QIODevice& device) {
+        if (pdf)
+            exportPdf(device, count, dreamAt, options, progress);
         else
-            exportDreams(device, count, dreamAt, options, report);
+            exportDreams(device, count, dreamAt, options, progress);
     });
 }

@@ -9,6 +9,11 @@
 class DreamStore;
 class QWidget;
 
+// Writes the store's view, in its order, into the file at path, whole or not at all: PDF, or
+// the text format given. Reports progress and stops as exportDreams() does.
+void exportView(const QString& path, DreamStore& store, ExportFormat format, bool pdf,
+                const ExportProgress& progress = {});
+
 // File -> Export...: asks for a file with the file dialog, whose name filter (or the name's own
 // suffix) gives the format, then writes every record of the table's view into it, in the
 // table's order, with the names of the four lists and the page style of the current fonts. A

@@ -147,7 +147,7 @@ OptionsDialog::FontGroup::FontGroup(QDialog* dialog, const QString& kind, const 
     sample->setObjectName(names.sample);
     // On white, as the page shows the text in these colours.
     sample->setAutoFillBackground(true);
-    setPaletteColor(sample, QPalette::Window, valueFromColor(Qt::white));
+    setPaletteColor(sample, QPalette::Window, QColor(Qt::white));
     sample->move(232, sampleTop);
 
     auto* captionLabel = new QLabel(caption, dialog);

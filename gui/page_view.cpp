@@ -54,13 +54,15 @@ void PageView::showPage(const QString& page) {
     pageDocument->forgetResources();
     setWordWrapMode(shown.longUnbrokenRun ? QTextOption::WrapAnywhere
                                           : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    if (!shown.cut) {
+        setHtml(shown.html);
+        return;
+    }
     // Said under a page that is too long for the view, in the view's own words.
-    const QString cutNote =
-        QStringLiteral("<p style=\"color: #808080; font-style: italic;\">%1</p>")
-            .arg(tr("The text goes on beyond what this view shows; the Edit "
-                    "tab shows it whole.")
-                     .toHtmlEscaped());
-    setHtml(shown.cut ? shown.html + cutNote : shown.html);
+    setHtml(shown.html + QStringLiteral("<p style=\"color: #808080; font-style: italic;\">%1</p>")
+                             .arg(tr("The text goes on beyond what this view shows; the Edit "
+                                     "tab shows it whole.")
+                                      .toHtmlEscaped()));
 }
 
 QVariant PageView::loadResource(int type, const QUrl& name) {

@@ -317,10 +317,6 @@ such as -style and -platform, are taken as well.</source>
         <translation>отсутствует</translation>
     </message>
     <message>
-        <source>Cannot load &apos;%1&apos;: %2 at line %3, column %4</source>
-        <translation>Не удаётся загрузить «%1»: %2 (строка %3, столбец %4)</translation>
-    </message>
-    <message>
         <source>Cannot save &apos;%1&apos; in the encoding &apos;%2&apos;</source>
         <translation>Не удаётся сохранить «%1» в кодировке «%2»</translation>
     </message>
@@ -364,14 +360,6 @@ such as -style and -platform, are taken as well.</source>
     <message>
         <source>Cannot load &apos;%1&apos;: %2 at line %3, column %4</source>
         <translation>Не удаётся загрузить «%1»: %2 (строка %3, столбец %4)</translation>
-    </message>
-    <message>
-        <source>Cannot open &apos;%1&apos;: %2</source>
-        <translation>Не удаётся открыть «%1»: %2</translation>
-    </message>
-    <message>
-        <source>Cannot read &apos;%1&apos;: %2</source>
-        <translation>Не удаётся прочитать «%1»: %2</translation>
     </message>
     <message>
         <source>the byte 0x98 is not a character of Windows-1251</source>

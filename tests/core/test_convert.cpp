@@ -198,6 +198,9 @@ private slots:
         QTest::newRow("quoted separator") << "yyyy'/'MM'/'dd"
                                           << "yy/MM/dd"
                                           << "00/90/90 99:99;*";
+        QTest::newRow("a quoted literal before the fields") << "'Day' dd/MM/yy"
+                                                            << "dd/MM/yy"
+                                                            << "90/90/00 99:99;*";
         QTest::newRow("a mask character is escaped") << "dd#MM#yy"
                                                      << "dd#MM#yy"
                                                      << "90\\#90\\#00 99:99;*";

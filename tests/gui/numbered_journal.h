@@ -2,10 +2,12 @@
 
 #include "core/cp1251.h"
 #include "core/journal_document.h"
+#include "gui/main_window.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <memory>
 
 // A journal of numbered records on consecutive days, and the records a test finds in the saved
 // DB/data.xml afterwards.
@@ -54,4 +56,12 @@ inline QList<SavedRecord> savedJournal() {
                         d.duration(), d.subject(), d.text()});
     }
     return records;
+}
+
+// Closes the window, which stores a pending edit, and reads what it saved.
+inline QList<SavedRecord> savedRecords(std::unique_ptr<MainWindow>& window) {
+    if (window)
+        window->close();
+    window.reset();
+    return savedJournal();
 }

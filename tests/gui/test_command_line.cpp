@@ -1,4 +1,5 @@
 #include "catalogue.h"
+#include "tests/core/settings_fixture.h"
 #include "window_fixture.h"
 
 #include <QProcess>
@@ -176,7 +177,7 @@ void TestCommandLine::opensJournalAndSavesOnTermination() {
     trace += QString::fromLocal8Bit(process.readAllStandardError());
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QVERIFY2(process.exitCode() == 0, qPrintable(trace));
-    QCOMPARE(readFile(journal.filePath(QStringLiteral("DB/ini.txt"))).count("\r\n"), 13);
+    QCOMPARE(readFile(journal.filePath(QStringLiteral("DB/ini.txt"))), defaultSettingsFile);
     QVERIFY(QFile::exists(QStringLiteral("config/Somnara/state.conf")));
     QCOMPARE(QFileInfo::exists(QStringLiteral("DB")), journalFolder == QStringLiteral("."));
 }

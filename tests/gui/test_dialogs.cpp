@@ -36,7 +36,8 @@ const QStringList fontKeys = {"DreamFontName", "DreamFontSize",   "DreamFontColo
                               "DreamFontBold", "DreamFontItalic", "DreamFontUnderl",
                               "LucidFontName", "LucidFontSize",   "LucidFontColor",
                               "LucidFontBold", "LucidFontItalic", "LucidFontUnderl"};
-// What the dialog shows for them with the default settings, in the dialog Apply stores.
+// What the dialog shows for them with the default settings, in the form in which Apply stores
+// them (the colours as decimal numbers).
 const QStringList defaultControls = {"Lucida Console", "10", "0",        "0", "0", "0",
                                      "Sylfaen",        "12", "16711680", "0", "0", "0"};
 // The controls that show them.

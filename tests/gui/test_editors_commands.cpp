@@ -89,14 +89,6 @@ private:
         QCOMPARE(editor->currentText(), entry);
     }
 
-    // Closes the window, which stores a pending edit, and reads what it saved.
-    QList<SavedRecord> savedRecords() {
-        if (window)
-            window->close();
-        window.reset();
-        return savedJournal();
-    }
-
 private slots:
     void init() { setUp(); }
     void cleanup() { tearDown(); }
@@ -186,7 +178,7 @@ private slots:
             QCOMPARE(shown(3, Column(column)).isEmpty(), false);
         }
         QCOMPARE(errors, QStringList());
-        const QList<SavedRecord> saved = savedRecords();
+        const QList<SavedRecord> saved = savedRecords(window);
         QCOMPARE(saved.size(), before.size());
         for (int i = 0; i < saved.size(); ++i)
             for (int c = 0; c < int(Column::Lock); ++c)
@@ -211,7 +203,7 @@ private slots:
         type("0201" + twoDigits(year));
         QTest::keyClick(dateEditor(), Qt::Key_Return);
         QCOMPARE(errors, QStringList());
-        QCOMPARE(field(savedRecords()[2], 0), QStringLiteral("%1-02-01 00:00").arg(year));
+        QCOMPARE(field(savedRecords(window)[2], 0), QStringLiteral("%1-02-01 00:00").arg(year));
     }
 
     void dateEditorLeftUnchanged_data() {
@@ -250,13 +242,13 @@ private slots:
         QVERIFY(!dateEditor());
         click(5, Column::Date); // a focus move, and the close, commit whatever is pending
         QCOMPARE(errors, QStringList());
-        QCOMPARE(savedRecords()[0].dt, before[0].dt);
+        QCOMPARE(savedRecords(window)[0].dt, before[0].dt);
     }
 
     void dateEditorKeepsWhatItCannotShow_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QDateTime>("stored");
-        // SavedRecord 1 is 11 February 1930, 12:00:10: outside the two-digit window, with seconds.
+        // Record 1 is 11 February 1930, 12:00:10: outside the two-digit window, with seconds.
         QTest::newRow("another time")
             << "11.02.30 13:45" << QDateTime(QDate(1930, 2, 11), QTime(13, 45));
         QTest::newRow("another day")
@@ -276,7 +268,7 @@ private slots:
         QCOMPARE(errors, QStringList());
         QDate date;
         QTime time;
-        decodeDateTime(savedRecords()[0].dt, date, time);
+        decodeDateTime(savedRecords(window)[0].dt, date, time);
         QCOMPARE(QDateTime(date, QTime(time.hour(), time.minute(), time.second())), stored);
     }
 
@@ -295,8 +287,8 @@ private slots:
         QCOMPARE(currentRow(), 1);
         QTest::keyClick(cellEditor(), Qt::Key_Return);
         window->close();
-        QCOMPARE(savedRecords()[0].subject, QStringLiteral("Hello"));
-        QCOMPARE(savedRecords()[2].subject, QStringLiteral("Dream 3"));
+        QCOMPARE(savedRecords(window)[0].subject, QStringLiteral("Hello"));
+        QCOMPARE(savedRecords(window)[2].subject, QStringLiteral("Dream 3"));
     }
 
     // A record whose key cannot be read no longer stops a sort: it comes last, and the sort
@@ -346,7 +338,7 @@ private slots:
         QCOMPARE(unlockedRow(), 0);
         // Nothing was edited, so closing stores nothing.
         QCOMPARE(errors, QStringList());
-        const QList<SavedRecord> saved = savedRecords();
+        const QList<SavedRecord> saved = savedRecords(window);
         for (int i = 0; i < saved.size(); ++i)
             for (int c = 0; c < int(Column::Lock); ++c)
                 QCOMPARE(field(saved[i], c), field(before[i], c));
@@ -412,7 +404,7 @@ private slots:
         click(5, Column::Clock);
         QCOMPARE(errors.size(), 3);
         QCOMPARE(currentRow(), 5);
-        QCOMPARE(field(savedRecords()[2], column), expected);
+        QCOMPARE(field(savedRecords(window)[2], column), expected);
     }
 
     void enterStoresAtOnceAndAgain() {
@@ -449,7 +441,7 @@ private slots:
         QCOMPARE(qobject_cast<QLineEdit*>(cellEditor())->text(), QString());
         click(5, Column::Subject);
         QCOMPARE(errors, QStringList());
-        QCOMPARE(savedRecords()[2].subject, QStringLiteral("Dream 3"));
+        QCOMPARE(savedRecords(window)[2].subject, QStringLiteral("Dream 3"));
     }
 
     void escapeDropsWhatWasTyped() {
@@ -461,7 +453,7 @@ private slots:
         QTest::keyClick(cellEditor(), Qt::Key_Escape);
         QVERIFY(!cellEditor());
         click(5, Column::Subject);
-        QCOMPARE(savedRecords()[2].subject, QStringLiteral("Dream 3"));
+        QCOMPARE(savedRecords(window)[2].subject, QStringLiteral("Dream 3"));
     }
 
     void pendingEditFollowsItsRecord_data() {
@@ -486,7 +478,7 @@ private slots:
         QVERIFY(!cellEditor());
         // Whatever record row 3 holds now, closing has nothing left to write into it.
         QCOMPARE(errors, QStringList());
-        const QList<SavedRecord> saved = savedRecords();
+        const QList<SavedRecord> saved = savedRecords(window);
         QStringList subjects;
         for (const SavedRecord& record : saved)
             subjects.append(record.subject);
@@ -582,7 +574,7 @@ private slots:
         // The first record of a view shows its empty page; otherwise row 1 keeps its record.
         QVERIFY(page().endsWith(rows == 1 ? "<body>\r\n</body>" : "Text 1</body>"));
         QCOMPARE(errors, QStringList());
-        const QList<SavedRecord> saved = savedRecords();
+        const QList<SavedRecord> saved = savedRecords(window);
         QCOMPARE(saved.size(), 11);
         QCOMPARE(saved.last().type, type);
         QCOMPARE(saved.last().subject, QStringLiteral("S U B J E C T"));
@@ -610,7 +602,7 @@ private slots:
         QCOMPARE(scroll->value(), scroll->maximum());
         QVERIFY(page().endsWith("Text 10</body>"));
         QCOMPARE(errors, QStringList());
-        const QList<SavedRecord> saved = savedRecords();
+        const QList<SavedRecord> saved = savedRecords(window);
         QCOMPARE(saved.size(), 9);
         QCOMPARE(saved[2].subject, QStringLiteral("Dream 4"));
     }
@@ -625,7 +617,7 @@ private slots:
         trigger(Names::deleteDreamAction); // asked even with no current row, then nothing
         QCOMPARE(questions, QStringList({deleteQuestion, deleteQuestion}));
         QCOMPARE(errors, QStringList());
-        QCOMPARE(savedRecords().size(), 0);
+        QCOMPARE(savedRecords(window).size(), 0);
     }
 
     void previousAndNext() {
@@ -698,7 +690,7 @@ private slots:
         QCOMPARE(listEditor()->currentIndex(), -1);
         QTest::keyClick(listEditor(), Qt::Key_Return);
         QCOMPARE(errors, QStringList());
-        const QList<SavedRecord> saved = savedRecords();
+        const QList<SavedRecord> saved = savedRecords(window);
         QCOMPARE(saved[0].place, 2);
         QCOMPARE(saved[1].place, 1);
         QCOMPARE(saved[2].place, 0);
@@ -742,7 +734,7 @@ private slots:
             QVERIFY(!window->isVisible()); // Exit closes the window as its close box does
             window.reset();
         }
-        QCOMPARE(savedRecords()[2].subject, QStringLiteral("Flight"));
+        QCOMPARE(savedRecords(window)[2].subject, QStringLiteral("Flight"));
     }
 };
 

@@ -4,21 +4,18 @@
 
 #include "window_fixture.h"
 
+#include "core/datetime.h"
+
 #include <QComboBox>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
-#include <csignal>
 #include <sys/resource.h>
 
 namespace {
 namespace Names = ObjectName::MainWindow;
-
-double dayNumber(QDate date, double timeOfDay = 0) {
-    return double(QDate(1899, 12, 30).daysTo(date)) + timeOfDay;
-}
 
 struct FixtureRecord {
     double dateTime;
@@ -58,15 +55,19 @@ QByteArray journal(const QList<FixtureRecord>& records) {
 }
 
 // Two lucid dreams and an ordinary one between them, in no order of date. With the filter on
-// lucid dreams the table shows the third record, then the first.
-const QList<FixtureRecord> records = {
-    {dayNumber(QDate(2024, 3, 2), 0.25), 1, "Flying, again", 1, 1, 0, 4, 20,
-     "Над городом &lt;lucid&gt;я понял, что сплю, и &lt;b&gt;полетел&lt;/b&gt;&lt;/lucid&gt;\n"
-     "#полёт"},
-    {dayNumber(QDate(2024, 1, 15)), 0, "Exam", 0, 0, 1, 2, 10, "Lost the &lt;b&gt;pen&lt;/b&gt;"},
-    {dayNumber(QDate(2024, 2, 10), 0.9375), 0, "&quot;Sea&quot; &amp; sky", 1, 0, 1, -1, 0,
-     "Waves, &lt;i&gt;\"high\"&lt;/i&gt; ones\nand &amp;lt;foam&amp;gt;"},
-};
+// lucid dreams the table shows the third record, then the first. Made when asked for: the day
+// count's start in encodeDateTime is not yet set while the test's own statics are made.
+QList<FixtureRecord> threeRecords() {
+    return {
+        {encodeDateTime(QDate(2024, 3, 2), QTime(6, 0)), 1, "Flying, again", 1, 1, 0, 4, 20,
+         "Над городом &lt;lucid&gt;я понял, что сплю, и &lt;b&gt;полетел&lt;/b&gt;&lt;/lucid&gt;\n"
+         "#полёт"},
+        {encodeDateTime(QDate(2024, 1, 15), QTime(0, 0)), 0, "Exam", 0, 0, 1, 2, 10,
+         "Lost the &lt;b&gt;pen&lt;/b&gt;"},
+        {encodeDateTime(QDate(2024, 2, 10), QTime(22, 30)), 0, "&quot;Sea&quot; &amp; sky", 1, 0, 1,
+         -1, 0, "Waves, &lt;i&gt;\"high\"&lt;/i&gt; ones\nand &amp;lt;foam&amp;gt;"},
+    };
+}
 
 // Fonts of the user's own, which the HTML export's style block shows.
 const QByteArray settings = "DreamFontName DejaVu Serif\r\nLucidFontColor 0x00008000\r\n";
@@ -75,7 +76,8 @@ const QByteArray settings = "DreamFontName DejaVu Serif\r\nLucidFontColor 0x0000
 QList<FixtureRecord> slowToLayOut() {
     QList<FixtureRecord> many;
     for (int i = 0; i < 3000; ++i)
-        many.append({dayNumber(QDate(2000, 1, 1).addDays(i)), 0, "Long", 0, 0, 0, 3, 30,
+        many.append({encodeDateTime(QDate(2000, 1, 1).addDays(i), QTime(0, 0)), 0, "Long", 0, 0, 0,
+                     3, 30,
                      "A long dream about a long road, told at length. "
                      "A long dream about a long road, told at length. "
                      "A long dream about a long road, told at length. "
@@ -102,24 +104,19 @@ QStringList filesInFolder() {
 enum class FileType { Html, Markdown, Csv, Pdf };
 
 // A file size limit for this process, so that writing more fails as on a full disk (even for
-// root); the old limit comes back when it goes.
+// root); the old limit comes back when it goes. The signal a write past the limit raises is
+// left to the window: were it not ignored there, the process would end.
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes) {
         getrlimit(RLIMIT_FSIZE, &previous);
-        // A write past the limit is to fail with EFBIG, not to end the process.
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limited{bytes, previous.rlim_max};
         setrlimit(RLIMIT_FSIZE, &limited);
     }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, previousHandler);
-    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &previous); }
 
 private:
     rlimit previous{};
-    void (*previousHandler)(int) = nullptr;
 };
 
 } // namespace
@@ -132,7 +129,7 @@ public:
     TestExport() : WindowFixture(Wait::Active) {}
 
 private:
-    void openJournal(const QList<FixtureRecord>& shown = records) {
+    void openJournal(const QList<FixtureRecord>& shown = threeRecords()) {
         writeJournal(journal(shown));
         writeFile(QStringLiteral("DB/ini.txt"), settings);
         open();
@@ -220,7 +217,7 @@ private slots:
         QFETCH(QString, written);
         QFETCH(QString, expected);
         openJournal();
-        trigger("Luciddream1");
+        trigger(Names::showLucidAction);
         exportAs(FileType(type), typed);
         QCOMPARE(errors, QStringList());
         QCOMPARE(filesInFolder(), QStringList{written});
@@ -241,7 +238,7 @@ private slots:
 
     void shortcutAndTheLastFormat() {
         openJournal();
-        trigger("Luciddream1");
+        trigger(Names::showLucidAction);
         fileDialogSeen = false;
         answerFileDialog(FileType::Csv, QStringLiteral("first"));
         QTest::keyClick(table, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
@@ -349,7 +346,7 @@ private slots:
         QFETCH(QString, reason);
         QFETCH(int, fileSizeLimit);
         QFETCH(bool, manyRecords);
-        openJournal(manyRecords ? slowToLayOut() : records);
+        openJournal(manyRecords ? slowToLayOut() : threeRecords());
         const QString old = QFileInfo(typed).fileName();
         writeFile(old, "the old file");
         {

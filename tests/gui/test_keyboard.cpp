@@ -5,7 +5,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QMenu>
-#include <QMenuBar>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -59,14 +58,6 @@ public:
 
 private:
     QWidget* focus() const { return QApplication::focusWidget(); }
-
-    // Closes the window, which stores a pending edit, and reads what it saved.
-    QList<SavedRecord> savedRecords() {
-        if (window)
-            window->close();
-        window.reset();
-        return savedJournal();
-    }
 
     void clickInSource() {
         QTest::mouseClick(sourceEditor->viewport(), Qt::LeftButton, {},
@@ -183,32 +174,10 @@ private slots:
         QList<SavedRecord> expected = savedJournal();
         expected[1].text = QStringLiteral("<i></i>Text 2<b>bold</b>");
         expected.removeAt(3);
-        const QList<SavedRecord> saved = savedRecords();
+        const QList<SavedRecord> saved = savedRecords(window);
         QCOMPARE(saved.size(), 10);
         QCOMPARE(saved.last().subject, QStringLiteral("S U B J E C T"));
         expectUnchangedBut(expected, saved.mid(0, 9), {});
-    }
-
-    void menusHaveAccessKeys() {
-        create();
-        QList<QWidget*> menus{window->menuBar()};
-        for (QMenu* menu : window->findChildren<QMenu*>())
-            menus.append(menu);
-        QCOMPARE(menus.size(), 9); // the bar, its five menus, sort, filter and align
-        for (const QWidget* menu : menus) {
-            QList<QKeyCombination> keys;
-            for (const QAction* item : menu->actions()) {
-                if (item->isSeparator())
-                    continue;
-                const QString where = menu->objectName() + u' ' + item->text();
-                QCOMPARE(item->text().count(u'&'), 1);
-                const QKeySequence key = QKeySequence::mnemonic(item->text());
-                QVERIFY2(!key.isEmpty(), qPrintable(where));
-                QVERIFY2(!keys.contains(key[0]),
-                         qPrintable(where + QStringLiteral(" takes a key twice")));
-                keys.append(key[0]);
-            }
-        }
     }
 
     // Alt and a menu's letter open it; an item's letter then chooses it.
@@ -236,7 +205,7 @@ private slots:
         QTest::addColumn<int>("clarity");
         // Letters open the Duration cell's editor and go into it; Enter refuses what does not
         // convert, and Escape drops it.
-        QTest::newRow("as reported")
+        QTest::newRow("letters into the Duration cell")
             << QStringList{"Left", "Z", "Z", "Left", "F2", "7", "Enter"}
             << "'Z7Z' is not a valid integer value" << int(Column::Duration) << 10 << 1;
         QTest::newRow("digits where F2 opened the cell")
@@ -276,7 +245,7 @@ private slots:
         SavedRecord expected = before[0];
         expected.duration = duration;
         expected.clarity = clarity;
-        const QList<SavedRecord> saved = savedRecords();
+        const QList<SavedRecord> saved = savedRecords(window);
         QCOMPARE(describe(saved[0]), describe(expected));
         expectUnchangedBut(before, saved, {0});
     }
@@ -318,7 +287,7 @@ private slots:
         QCOMPARE(table->currentIndex(), index(10, Column::Lock));
         QCOMPARE(unlockedRow(), unlocked ? 1 : 0);
         QCOMPARE(errors, QStringList());
-        expectUnchangedBut(before, savedRecords(), {});
+        expectUnchangedBut(before, savedRecords(window), {});
     }
 
     // Tab from a cell's editor stores the edit, as Enter does, and goes on to the source; an
@@ -348,7 +317,7 @@ private slots:
         QCOMPARE(focus(), table);
         QCOMPARE(table->currentIndex(), index(2, Column::Clarity));
         QCOMPARE(errors, QStringList());
-        const QList<SavedRecord> saved = savedRecords();
+        const QList<SavedRecord> saved = savedRecords(window);
         QCOMPARE(saved[1].clarity, 4);
         QCOMPARE(saved[1].text, QStringLiteral("Text 2 too"));
         expectUnchangedBut(before, saved, {1});
@@ -446,7 +415,7 @@ private slots:
         QVERIFY(cellEditor());
         press(QStringLiteral("Esc"));
         QCOMPARE(errors, QStringList());
-        expectUnchangedBut(before, savedRecords(), {});
+        expectUnchangedBut(before, savedRecords(window), {});
     }
 
     // A new record, current and unlocked, in sight, with an editor open on its subject: the
@@ -495,7 +464,7 @@ private slots:
         QCOMPARE(focus(), sourceEditor);
         type(QStringLiteral("I flew"));
         QCOMPARE(errors, QStringList());
-        const QList<SavedRecord> saved = savedRecords();
+        const QList<SavedRecord> saved = savedRecords(window);
         QCOMPARE(saved.size(), 41);
         QCOMPARE(saved.last().subject, QStringLiteral("Flying"));
         QCOMPARE(saved.last().text, QStringLiteral("I flew"));
@@ -560,7 +529,7 @@ private slots:
         }
         QCOMPARE(errors, QStringList());
 
-        const QList<SavedRecord> saved = savedRecords();
+        const QList<SavedRecord> saved = savedRecords(window);
         QList<SavedRecord> expected = before;
         int deletedRecord = 0;
         if (deleted != 0) {

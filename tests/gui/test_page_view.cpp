@@ -29,12 +29,6 @@ QByteArray journal(QString text) {
         text + QStringLiteral("</text></Dream></Dreams></Contents>"));
 }
 
-const QByteArray defaultStyle =
-    "<STYLE TYPE=\"text/css\">\r\nbody {\r\nfont-family: Lucida Console;\r\n"
-    "font-size: 10pt;\r\ncolor: #000000;\r\n}\r\n.lucid {\r\n"
-    "font-family: Sylfaen;\r\nfont-size: 12pt;\r\ncolor: #0000ff;\r\n}\r\n"
-    "</STYLE>\r\n";
-
 // A picture of 3 by 2 pixels as PNG bytes.
 QByteArray pngBytes() {
     QImage picture(3, 2, QImage::Format_RGB32);

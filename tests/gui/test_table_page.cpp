@@ -25,11 +25,6 @@ QByteArray journal() {
     return toCp1251(xml + QStringLiteral("</Dreams></Contents>"));
 }
 
-const QByteArray defaultStyle =
-    "<STYLE TYPE=\"text/css\">\r\nbody {\r\nfont-family: Lucida Console;\r\n"
-    "font-size: 10pt;\r\ncolor: #000000;\r\n}\r\n.lucid {\r\n"
-    "font-family: Sylfaen;\r\nfont-size: 12pt;\r\ncolor: #0000ff;\r\n}\r\n"
-    "</STYLE>\r\n";
 } // namespace
 
 // Stands in for the desktop's opener.

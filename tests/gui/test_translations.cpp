@@ -16,8 +16,9 @@ namespace {
 
 namespace Names = ObjectName::MainWindow;
 
-// The locales of the tests: one the program speaks, English, in which its texts are written,
-// the C locale, and a language that it does not speak.
+// The two locales of most tests: one the program speaks, and English, in which its texts are
+// written. The test of Qt's own texts adds the C locale and a language the program does not
+// speak.
 const QString russian = QStringLiteral("ru_RU");
 const QString english = QStringLiteral("en_US");
 
@@ -227,7 +228,8 @@ void TestTranslations::deleteConfirmation() {
     QCOMPARE(table->model()->rowCount(), 3);
 }
 
-// In the menu bar and in each menu, every item has an access key, and no two share one.
+// In the menu bar and in each menu, every item has one access key, and no two share one, in
+// English as in a translation.
 void TestTranslations::accessKeysDiffer_data() {
     tableAndPane_data();
 }
@@ -236,21 +238,27 @@ void TestTranslations::accessKeysDiffer() {
     QFETCH(QString, locale);
     const Translations translations{QLocale(locale)};
     open();
-    QList<QList<QAction*>> menus = {window->menuBar()->actions()};
-    for (const QMenu* menu : window->findChildren<QMenu*>())
-        menus.append(menu->actions());
-    for (const QList<QAction*>& items : menus) {
-        QList<QChar> keys;
-        for (const QAction* item : items) {
+    // The bar and the menus reached through its items; Qt's own overflow menu of the shown bar
+    // repeats the bar's items.
+    QList<QWidget*> menus{window->menuBar()};
+    for (qsizetype i = 0; i < menus.size(); ++i)
+        for (const QAction* item : menus[i]->actions())
+            if (item->menu())
+                menus.append(item->menu());
+    QCOMPARE(menus.size(), 9); // the bar, its five menus, sort, filter and align
+    for (const QWidget* menu : menus) {
+        QList<QKeyCombination> keys;
+        for (const QAction* item : menu->actions()) {
             if (item->isSeparator())
                 continue;
-            const QString text = item->text();
-            const qsizetype at = text.indexOf(u'&');
-            QVERIFY2(at >= 0 && at + 1 < text.size() && text.indexOf(u'&', at + 1) < 0,
-                     qPrintable(text));
-            const QChar key = text[at + 1].toLower();
-            QVERIFY2(!keys.contains(key), qPrintable(text));
-            keys.append(key);
+            const QString where = menu->objectName() + u' ' + item->text();
+            QVERIFY2(item->text().count(u'&') == 1, qPrintable(where));
+            // The key Qt itself takes from the text: none for a trailing "&".
+            const QKeySequence key = QKeySequence::mnemonic(item->text());
+            QVERIFY2(!key.isEmpty(), qPrintable(where));
+            QVERIFY2(!keys.contains(key[0]),
+                     qPrintable(where + QStringLiteral(" takes a key twice")));
+            keys.append(key[0]);
         }
     }
 }

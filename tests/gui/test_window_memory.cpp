@@ -1,4 +1,5 @@
 #include "gui/object_names.h"
+#include "tests/core/settings_fixture.h"
 #include "window_fixture.h"
 
 #include <QAction>
@@ -54,6 +55,8 @@ private slots:
     void goneRecordIsNotBroughtBack_data();
     void goneRecordIsNotBroughtBack();
     void eachJournalFolderHasItsOwn();
+    void damagedMemoryIsPassedOver_data();
+    void damagedMemoryIsPassedOver();
 
 private:
     bool checked(QLatin1StringView action) const {
@@ -107,7 +110,7 @@ void TestWindowMemory::viewAndWindowComeBack() {
                             .arg(splitter()->sizes().constFirst())
                             .arg(tableHeight)));
     // The remembered view is the window's own: nothing of it reached the journal's settings.
-    QCOMPARE(readFile(QStringLiteral("DB/ini.txt")).count("\r\n"), 13);
+    QCOMPARE(readFile(QStringLiteral("DB/ini.txt")), defaultSettingsFile);
 }
 
 // The current record is remembered by its place in the document: when that record is gone or
@@ -156,6 +159,44 @@ void TestWindowMemory::eachJournalFolderHasItsOwn() {
     QCOMPARE(window->size(), QSize(620, 420));
     reopen(inner);
     QVERIFY(checked(Names::sortByClarityAction));
+}
+
+// A value in the state file that the window never writes (edited by hand, or left by another
+// version) is passed over: the window opens as on a journal it has not seen, and says nothing.
+void TestWindowMemory::damagedMemoryIsPassedOver_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("table share above the whole") << "tableShare" << QVariant(5);
+    QTest::newRow("table share not a number") << "tableShare" << QVariant("x");
+    QTest::newRow("unknown sort key") << "sortKey" << QVariant("bogus");
+    QTest::newRow("descending as a digit") << "ascending" << QVariant("0");
+    QTest::newRow("kind beyond the types") << "kindFilter" << QVariant(9);
+    QTest::newRow("negative record") << "currentRecord" << QVariant(-3);
+}
+
+void TestWindowMemory::damagedMemoryIsPassedOver() {
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    writeJournal(journalOf(recordCount));
+    // The window as it opens with nothing remembered; going without a close, it keeps nothing.
+    open();
+    const QList<int> untouchedSplit = splitter()->sizes();
+    window.reset();
+
+    {
+        QSettings state(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Somnara"),
+                        QStringLiteral("state"));
+        state.beginGroup(QStringLiteral("journals/") + QDir::cleanPath(QDir::currentPath()));
+        state.setValue(key, value);
+    }
+    open();
+    QVERIFY(checked(Names::sortByDateAction));
+    QVERIFY(checked(Names::ascendingAction));
+    QVERIFY(checked(Names::showAllAction));
+    QCOMPARE(subjects(), QStringList({"a", "b", "c", "d", "e", "f"}));
+    QCOMPARE(currentRow(), 1);
+    QCOMPARE(pageView->toPlainText().trimmed(), QStringLiteral("Text a"));
+    QCOMPARE(splitter()->sizes(), untouchedSplit);
 }
 
 QTEST_MAIN(TestWindowMemory)

@@ -209,6 +209,12 @@ protected:
     QWidget* cellEditor() const { return table->indexWidget(table->currentIndex()); }
 
     QByteArray page() const { return readFile(QStringLiteral("DB/text.htm")); }
+    // The style block that opens the page under the default fonts.
+    static inline const QByteArray defaultStyle =
+        "<STYLE TYPE=\"text/css\">\r\nbody {\r\nfont-family: Lucida Console;\r\n"
+        "font-size: 10pt;\r\ncolor: #000000;\r\n}\r\n.lucid {\r\n"
+        "font-family: Sylfaen;\r\nfont-size: 12pt;\r\ncolor: #0000ff;\r\n}\r\n"
+        "</STYLE>\r\n";
 
     std::unique_ptr<MainWindow> window;
     QTableView* table = nullptr;

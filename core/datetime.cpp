@@ -8,7 +8,8 @@
 
 namespace {
 constexpr qint64 msPerDay = 86400000;
-const QDate dayZero(1899, 12, 30);
+// 30 December 1899, fixed at compile time so that code run before main() may convert too.
+constexpr QDate dayZero = QDate::fromJulianDay(2415019);
 constexpr double maxDays = 1e15; // QDate ends some 3e14 days from now
 
 Error notADateTime(QStringView text) {
